@@ -1,0 +1,200 @@
+#include "base.h"
+
+#include <QSqlRecord>
+
+namespace pm {
+
+int TableDef::indexOf(const QString& column) const
+{
+    for (size_t k = 0; k < columns.size(); ++k)
+        if (columns[k].name.compare(column, Qt::CaseInsensitive) == 0)
+            return int(k);
+    return -1;
+}
+
+Tbase::Tbase(Db& db, const TableDef& def) : db_(db), tool_(db), def_(def)
+{
+    CreateNew();
+}
+
+Tbase::~Tbase() = default;
+
+QVariant Tbase::zero(const Column& c) const
+{
+    switch (c.type) {
+    case ColType::Int: return 0;
+    case ColType::Num: return 0.0;
+    case ColType::Text: return QString();
+    case ColType::Bool: return 0;
+    case ColType::Date: return QDate();
+    case ColType::DateTime: return QDateTime();
+    }
+    return {};
+}
+
+QVariant Tbase::normalise(const Column& c, const QVariant& v) const
+{
+    switch (c.type) {
+    case ColType::Int: return v.isNull() ? 0 : v.toInt();
+    case ColType::Num: return roundTo(toNumber(v), c.scale);
+    case ColType::Text: return v.isNull() ? QString() : v.toString();
+    case ColType::Bool: return (v.typeId() == QMetaType::Bool ? v.toBool() : v.toInt() != 0) ? 1 : 0;
+    case ColType::Date: {
+        const QDate d = toDate(v);
+        return TKVNTOOL::IsNoDate(d) ? QDate() : d;
+    }
+    case ColType::DateTime: {
+        const QDateTime t = toDateTime(v);
+        return t.isValid() && !TKVNTOOL::IsNoDate(t.date()) ? t : QDateTime();
+    }
+    }
+    return v;
+}
+
+void Tbase::CreateNew()
+{
+    State = New;
+    Found = false;
+    values_.clear();
+    loaded_.clear();
+    for (const Column& c : def_.columns) {
+        values_.push_back(zero(c));
+        loaded_.push_back(zero(c));
+    }
+}
+
+int Tbase::col(const QString& column) const
+{
+    const int k = def_.indexOf(column);
+    if (k < 0)
+        throw Error(QStringLiteral("错误:%1 没有字段 %2").arg(def_.table, column));
+    return k;
+}
+
+QVariant Tbase::value(const QString& column) const { return values_[size_t(col(column))]; }
+QVariant Tbase::loadedValue(const QString& column) const { return loaded_[size_t(col(column))]; }
+QVariant Tbase::keyValue() const { return value(def_.key); }
+
+void Tbase::set(const QString& column, const QVariant& v)
+{
+    const int k = col(column);
+    values_[size_t(k)] = normalise(def_.columns[size_t(k)], v);
+}
+
+void Tbase::LoadById(const QVariant& key)
+{
+    CreateNew();
+    State = Existing;
+    Sql = QStringLiteral("select * from %1 where %2=?").arg(def_.table, def_.key);
+    QSqlQuery q = db_.exec(Sql, {key});
+    LoadFromQuery(q);
+}
+
+void Tbase::LoadFromQuery(QSqlQuery& query)
+{
+    std::vector<QVariant> row;
+    bool one = false;
+    if (query.next()) {
+        const QSqlRecord rec = query.record();
+        for (const Column& c : def_.columns) {
+            const int at = rec.indexOf(c.name);
+            row.push_back(normalise(c, at >= 0 ? query.value(at) : QVariant()));
+        }
+        one = !query.next();
+    }
+    query.finish();
+    if (!one)
+        return;
+    values_ = row;
+    loaded_ = row;
+    Found = true;
+}
+
+bool Tbase::run(const QString& sql, const QVariantList& binds)
+{
+    Sql = sql;
+    return tool_.ExecSql(sql, binds);
+}
+
+QVariant Tbase::scalar(const QString& sql, const QVariantList& binds)
+{
+    Sql = sql;
+    return db_.scalar(sql, binds);
+}
+
+void Tbase::Save()
+{
+    Transaction tx(db_);
+    BeforeSave();
+    WriteRow();
+    AfterSave();
+    tx.commit();
+}
+
+void Tbase::Delete()
+{
+    Transaction tx(db_);
+    CheckCanDelete();
+    RemoveRow();
+    AfterDelete();
+    tx.commit();
+}
+
+void Tbase::WriteRow()
+{
+    QStringList names, marks;
+    QVariantList binds;
+    const int keyAt = col(def_.key);
+    if (State == New) {
+        if (def_.keyKind == KeyKind::Assigned) {
+            db_.lockTableForKey(def_.table);
+            values_[size_t(keyAt)] = scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2").arg(def_.key, def_.table)).toInt();
+        }
+        for (size_t k = 0; k < def_.columns.size(); ++k) {
+            if (int(k) == keyAt && def_.keyKind == KeyKind::Identity)
+                continue;
+            names << def_.columns[k].name;
+            marks << QStringLiteral("?");
+            binds << values_[k];
+        }
+        Sql = QStringLiteral("insert into %1(%2) values(%3)").arg(def_.table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        if (def_.keyKind == KeyKind::Identity) {
+            Sql += QStringLiteral(" returning ") + def_.key;
+            const QVariant id = db_.scalar(Sql, binds);
+            values_[size_t(keyAt)] = id.toInt();
+        } else {
+            db_.execCount(Sql, binds);
+        }
+        return;
+    }
+    for (size_t k = 0; k < def_.columns.size(); ++k) {
+        if (int(k) == keyAt && def_.keyKind == KeyKind::Identity)
+            continue;
+        names << def_.columns[k].name + QStringLiteral("=?");
+        binds << values_[k];
+    }
+    // A natural code may itself change: find the row by the code it was loaded with.
+    binds << (def_.keyKind == KeyKind::Natural ? loaded_[size_t(keyAt)] : values_[size_t(keyAt)]);
+    Sql = QStringLiteral("update %1 set %2 where %3=?").arg(def_.table, names.join(QLatin1Char(',')), def_.key);
+    if (db_.execCount(Sql, binds) == 0)
+        RaiseError(QStringLiteral("记录不存在或已被删除，未能保存"));
+}
+
+void Tbase::RemoveRow()
+{
+    if (State != Existing)
+        return;
+    const int keyAt = col(def_.key);
+    const QVariant key = def_.keyKind == KeyKind::Natural ? loaded_[size_t(keyAt)] : values_[size_t(keyAt)];
+    Sql = QStringLiteral("delete from %1 where %2=?").arg(def_.table, def_.key);
+    if (db_.execCount(Sql, {key}) == 0)
+        RaiseError(QStringLiteral("记录不存在或已被删除，未能删除"));
+}
+
+void Tbase::RaiseError(const QString& message)
+{
+    LastError = QStringLiteral("错误: ") + message;
+    throw Error(QStringLiteral("错误:") + message);
+}
+
+} // namespace pm

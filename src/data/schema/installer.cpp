@@ -1,0 +1,74 @@
+#include "installer.h"
+
+#include "platform/core/error.h"
+
+#include <QFile>
+
+static void initSchemaResources() { Q_INIT_RESOURCE(schema); }
+
+namespace pm {
+
+QString SchemaInstaller::resource(const QString& name)
+{
+    initSchemaResources();
+    QFile f(QStringLiteral(":/schema/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("错误:缺少脚本 ") + name);
+    return QString::fromUtf8(f.readAll());
+}
+
+QStringList SchemaInstaller::statements(const QString& script)
+{
+    QStringList out;
+    QString current;
+    const auto lines = script.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line.remove(QLatin1Char('\r'));
+        const QString t = line.trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1String("--")))
+            continue;
+        current += line + QLatin1Char('\n');
+        if (t.endsWith(QLatin1Char(';'))) {
+            current = current.trimmed();
+            current.chop(1);
+            out << current;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+int SchemaInstaller::runScript(const QString& name)
+{
+    const QStringList list = statements(resource(name));
+    for (const QString& s : list)
+        db_.execCount(s);
+    return int(list.size());
+}
+
+SchemaInstaller::Result SchemaInstaller::create(bool withDemo)
+{
+    if (!db_.tableNames().isEmpty())
+        throw Error(QStringLiteral("错误:数据库中已有数据表，未做任何改动"));
+    Result r;
+    Transaction tx(db_);
+    runScript(db_.backend() == Backend::SQLite ? QStringLiteral("sqlite.sql") : QStringLiteral("postgres.sql"));
+    r.seedStatements = runScript(QStringLiteral("seed.sql"));
+    if (withDemo)
+        r.demoStatements = runScript(QStringLiteral("demo.sql"));
+    tx.commit();
+    r.tables = int(db_.tableNames().size());
+    return r;
+}
+
+int SchemaInstaller::loadDemo()
+{
+    Transaction tx(db_);
+    const int n = runScript(QStringLiteral("demo.sql"));
+    tx.commit();
+    return n;
+}
+
+} // namespace pm

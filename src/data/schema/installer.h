@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/core/db.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace pm {
+
+// Creates the tables, the seed rows and optionally the demo workshop on an empty database.
+class SchemaInstaller {
+public:
+    explicit SchemaInstaller(Db& db) : db_(db) {}
+
+    struct Result {
+        int tables = 0;
+        int seedStatements = 0;
+        int demoStatements = 0;
+    };
+
+    // Refuses (throws) when the database already holds tables. All or nothing.
+    Result create(bool withDemo);
+    // Loads only the demo rows, into a database created by create(false).
+    int loadDemo();
+
+    // Splits a script into statements: ';' ends a statement at the end of a line; '--' lines go.
+    static QStringList statements(const QString& script);
+    static QString resource(const QString& name);
+
+private:
+    int runScript(const QString& name);
+    Db& db_;
+};
+
+} // namespace pm

@@ -1,0 +1,111 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace pm {
+
+enum class Backend { SQLite, PostgreSQL };
+
+// Where the database is. Read from the [connection] section of sysfile.ini; a missing file
+// or section means the embedded database beside the executable.
+struct ConnectionSettings {
+    Backend backend = Backend::SQLite;
+    QString file;        // SQLite: path, relative to the settings file's folder when not absolute
+    QString host;        // PostgreSQL
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;    // optional; libpq's password file and PGPASSWORD are preferred
+
+    static ConnectionSettings fromIni(const QString& iniPath);
+    static ConnectionSettings sqliteFile(const QString& path);
+    // A libpq-style "host=.. port=.. dbname=.. user=.." text, as the admin tool takes it.
+    static ConnectionSettings fromPgText(const QString& text);
+    QString describe() const; // for messages; never contains the password
+};
+
+// One database connection and the few places where the two backends differ.
+class Db {
+public:
+    explicit Db(ConnectionSettings settings, QString connectionName = QStringLiteral("adoc"));
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    bool open(QString* error = nullptr);
+    void close();
+    bool isOpen() const;
+    QSqlDatabase handle() const;
+    Backend backend() const { return settings_.backend; }
+    const ConnectionSettings& settings() const { return settings_; }
+    QString connectionName() const { return name_; }
+
+    // Runs a statement with bound values; a failure throws "错误:" + the database's text.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {}, bool forwardOnly = true);
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    // Rows changed by a statement.
+    int execCount(const QString& sql, const QVariantList& binds = {});
+
+    // Transactions. Nested begin() joins the outer transaction; only the outermost commits.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return depth_ > 0; }
+    int transactionDepth() const { return depth_; }
+
+    // Server clock (the embedded database's is this machine's).
+    QDateTime serverNow();
+    QDate serverDate() { return serverNow().date(); }
+
+    // Held until the transaction ends; stops two clients from drawing the same max+1 id.
+    void lockTableForKey(const QString& table);
+    // Case-insensitive pattern match operator.
+    QString likeOp() const;
+    // Turns a value into what the driver stores (dates as ISO text on SQLite, bools as 0/1).
+    QVariant bindable(const QVariant& v) const;
+    // Names of the user tables present, lower case.
+    QStringList tableNames();
+
+private:
+    ConnectionSettings settings_;
+    QString name_;
+    int depth_ = 0;
+    bool rollbackOnly_ = false;
+};
+
+// Rolls back unless committed. Joins an outer transaction when one is open.
+class Transaction {
+public:
+    explicit Transaction(Db& db) : db_(db) { db_.begin(); }
+    ~Transaction() {
+        if (!done_) {
+            try { db_.rollback(); } catch (...) {}
+        }
+    }
+    void commit() { db_.commit(); done_ = true; }
+    void rollback() { db_.rollback(); done_ = true; }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Db& db_;
+    bool done_ = false;
+};
+
+// Escapes % _ and \ so a typed text matches literally inside LIKE '%'||?||'%' ESCAPE '\'.
+QString escapeLike(const QString& text);
+
+// Reading values whichever backend delivered them.
+QDate toDate(const QVariant& v);
+QDateTime toDateTime(const QVariant& v);
+// SQLite keeps decimals as binary floats; cut the noise so sums compare as the server's would.
+double toNumber(const QVariant& v);
+double roundTo(double v, int scale);
+
+} // namespace pm

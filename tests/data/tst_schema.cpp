@@ -1,0 +1,87 @@
+#include "data/schema/installer.h"
+#include "platform/core/error.h"
+#include "support/testdb.h"
+
+#include <QtTest>
+
+using namespace pm;
+
+namespace {
+
+// "table.column" for every table and view, lower case, sorted.
+QStringList columnsOf(Db& db)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(db.backend() == Backend::SQLite
+        ? QStringLiteral("select m.name, p.name from sqlite_master m join pragma_table_info(m.name) p "
+                         "where m.type in ('table','view') and m.name not like 'sqlite_%'")
+        : QStringLiteral("select table_name, column_name from information_schema.columns where table_schema=current_schema()"));
+    while (q.next())
+        out << (q.value(0).toString() + QLatin1Char('.') + q.value(1).toString()).toLower();
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class TstSchema : public QObject {
+    Q_OBJECT
+private slots:
+    void seedRows()
+    {
+        test::TestDb t;
+        Db& db = t.db();
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from SYS_CS where sname in ('scrwdhs','scrwdzff','gxzdshf','whdshyf')")).toInt(), 4);
+        for (const char* key : {"RWDH", "ck_qtrkd", "ck_qtckd", "wh_ckd"})
+            QVERIFY2(db.scalar(QStringLiteral("select count(*) from xt_js where js_tb=?"), {QString::fromLatin1(key)}).toInt() == 1, key);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from kh_yhyinfo where kh_no='00'")).toInt(), 1);
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from sys_qxb")).toInt() >= 30);
+        // The movement view answers even with no documents.
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from view_crjl")).toInt(), 0);
+    }
+
+    void refusesADatabaseWithTables()
+    {
+        test::TestDb t;
+        const int before = int(t.db().tableNames().size());
+        QVERIFY_THROWS_EXCEPTION(Error, SchemaInstaller(t.db()).create(true));
+        QCOMPARE(int(t.db().tableNames().size()), before);
+        QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from JC_WPINFO")).toInt(), 0);
+    }
+
+    void demoWorkshopLoads()
+    {
+        test::TestDb t(true);
+        Db& db = t.db();
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from JC_WPINFO")).toInt() >= 5);
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from JC_GXGY")).toInt() >= 4);
+        // Tree flags agree with the rows beneath them.
+        QCOMPARE(db.scalar(QStringLiteral(
+            "select count(*) from JC_WPINFO p where p.wp_xjcs <> (select count(*) from JC_WPINFO c where c.wp_sjbm=p.wp_ccbm)")).toInt(), 0);
+    }
+
+    void bothBackendsHaveTheSameColumns()
+    {
+        if (test::backendUnderTest() != Backend::PostgreSQL)
+            QSKIP("compared from the PostgreSQL run");
+        test::TestDb pg;
+        QTemporaryDir dir;
+        Db lite(ConnectionSettings::sqliteFile(dir.filePath(QStringLiteral("c.db"))), QStringLiteral("lite"));
+        QVERIFY(lite.open());
+        SchemaInstaller(lite).create(false);
+        const QStringList a = columnsOf(pg.db()), b = columnsOf(lite);
+        QVERIFY(a.size() > 300);
+        QCOMPARE(a, b);
+    }
+
+    void statementSplitting()
+    {
+        const QStringList s = SchemaInstaller::statements(QStringLiteral(
+            "-- heading\ncreate table a(x int);\n\ninsert into a values(1);\ninsert into a\n values(2);\n"));
+        QCOMPARE(s.size(), 3);
+        QCOMPARE(s[2], QStringLiteral("insert into a\n values(2)"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSchema)
+#include "tst_schema.moc"

@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/core/db.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace pm::test {
+
+// Which backend this run tests: PM_TEST_BACKEND=postgres uses the server named by
+// PM_TEST_PG ("host=.. port=.. user=.."); anything else uses SQLite.
+Backend backendUnderTest();
+
+// A fresh database holding the schema and the seed rows (and the demo rows on request),
+// dropped again at the end. On PostgreSQL a missing server is a failure, never a skip.
+class TestDb {
+public:
+    explicit TestDb(bool demo = false, const QString& connectionName = QStringLiteral("adoc"));
+    ~TestDb();
+
+    Db& db() { return *db_; }
+    // Another client on the same database, e.g. for a second thread (create it there).
+    ConnectionSettings settings() const { return settings_; }
+    std::unique_ptr<Db> connect(const QString& connectionName) const;
+
+private:
+    QTemporaryDir dir_;
+    ConnectionSettings settings_;
+    QString pgName_;
+    std::unique_ptr<Db> db_;
+};
+
+} // namespace pm::test
