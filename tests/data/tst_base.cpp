@@ -106,6 +106,11 @@ private slots:
         QVERIFY(q1.id() > 0);
         QCOMPARE(q2.id(), q1.id() + 1);
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from JC_WHDEINFO where sub_djrq is null")), 2);
+        // A text never set is stored empty, not NULL, so equality filters still find it.
+        Store st(t.db());
+        st.setName(QStringLiteral("库"));
+        st.Save();
+        QCOMPARE(count(t.db(), QStringLiteral("select count(*) from JC_CKINFO where ck_no=''")), 1);
         SubQuota back(t.db());
         back.LoadById(q1.id());
         QVERIFY(back.Found);

@@ -24,7 +24,7 @@ QVariant Tbase::zero(const Column& c) const
     switch (c.type) {
     case ColType::Int: return 0;
     case ColType::Num: return 0.0;
-    case ColType::Text: return QString();
+    case ColType::Text: return QStringLiteral(""); // written as '', as the statements always did
     case ColType::Bool: return 0;
     case ColType::Date: return QDate();
     case ColType::DateTime: return QDateTime();
@@ -37,7 +37,10 @@ QVariant Tbase::normalise(const Column& c, const QVariant& v) const
     switch (c.type) {
     case ColType::Int: return v.isNull() ? 0 : v.toInt();
     case ColType::Num: return roundTo(toNumber(v), c.scale);
-    case ColType::Text: return v.isNull() ? QString() : v.toString();
+    case ColType::Text: {
+        const QString t = v.toString();
+        return t.isNull() ? QStringLiteral("") : t;
+    }
     case ColType::Bool: return (v.typeId() == QMetaType::Bool ? v.toBool() : v.toInt() != 0) ? 1 : 0;
     case ColType::Date: {
         const QDate d = toDate(v);
