@@ -45,6 +45,8 @@ CREATE INDEX ix_wpinfo_sjbm ON JC_WPINFO (WP_SJBM);
 CREATE INDEX ix_wpinfo_ccbm ON JC_WPINFO (WP_CCBM);
 -- a route step save rewrites the quotas of every item on the route
 CREATE INDEX ix_wpinfo_gyid ON JC_WPINFO (wp_gyid);
+-- an item that is the material of another cannot be deleted
+CREATE INDEX ix_wpinfo_dywpid ON JC_WPINFO (wp_dywpid);
 
 -- Processes. No unique index on (GXMC, gzmc): the process object tests it
 -- after the write and must be the one to report the duplicate.
@@ -56,6 +58,8 @@ CREATE TABLE JC_GXINFO (
   ljmc        VARCHAR(50),
   whf         INTEGER NOT NULL DEFAULT 0
 );
+-- the process object counts repeats of the work content after each write
+CREATE INDEX ix_gxinfo_mc ON JC_GXINFO (GXMC);
 
 -- Process routes. A route named '无' means "no route".
 CREATE TABLE JC_GYINFO (
@@ -75,6 +79,8 @@ CREATE TABLE JC_GXGY (
   gy_sj       INTEGER
 );
 CREATE INDEX ix_gxgy_route ON JC_GXGY (GY_fID, gy_xh);
+-- a process named by a route step cannot be deleted
+CREATE INDEX ix_gxgy_gxbh ON JC_GXGY (GY_GXBH);
 
 -- Per-item piece rates. Not unique on (GXBH, WPID): rows with WPID 0 are the
 -- batch route update's working list and may repeat a process.
@@ -86,7 +92,7 @@ CREATE TABLE JC_GXDEINFO (
   BFJE        NUMERIC(18,6)
 );
 CREATE INDEX ix_gxdeinfo_gx_wp ON JC_GXDEINFO (GXBH, WPID);
--- every item save deletes and rebuilds its quotas by WPID alone
+-- every item save brings its quotas in line with its route, by WPID alone
 CREATE INDEX ix_gxdeinfo_wp ON JC_GXDEINFO (WPID);
 
 -- Outsourcing fees under a quota, per outside unit.
@@ -204,6 +210,8 @@ CREATE TABLE SC_RWD (
 -- the entry screen relies on a clash here to draw a fresh number and retry
 CREATE UNIQUE INDEX ux_rwd_rwdh ON SC_RWD (RWDH);
 CREATE INDEX ix_rwd_wpid ON SC_RWD (WPID);
+-- available stock of a material sums the sheets made from it
+CREATE INDEX ix_rwd_dywpid ON SC_RWD (dywpid);
 CREATE INDEX ix_rwd_xdrq ON SC_RWD (XDRQ);
 
 -- Process lines of a task sheet.
@@ -242,6 +250,8 @@ CREATE TABLE SC_RWDSUB (
 CREATE INDEX ix_rwdsub_fid ON SC_RWDSUB (SUB_FID);
 -- part numbering and the process summary look lines up by sheet number and process
 CREATE INDEX ix_rwdsub_rwdh_gx ON SC_RWDSUB (SUB_RWDH, SUB_GXBH);
+-- a process used by a line cannot be deleted
+CREATE INDEX ix_rwdsub_gxbh ON SC_RWDSUB (SUB_GXBH);
 CREATE INDEX ix_rwdsub_xdrq ON SC_RWDSUB (sub_xdrq);
 
 -- Issues to a worker or outside unit, per process line.
