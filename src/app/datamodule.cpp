@@ -5,6 +5,7 @@ namespace pm {
 TDM* DM = nullptr;
 TKVNTOOL* Tool = nullptr;
 tdblink* DbLink = nullptr;
+Tkh_yhyinfo* CurrentOperator = nullptr;
 
 QString settingsFilePath() { return TKVNTOOL::AppDir() + QStringLiteral("sysfile.ini"); }
 

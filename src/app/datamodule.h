@@ -1,5 +1,6 @@
 #pragma once
 #include "data/objects/dblink.h"
+#include "data/objects/operators.h"
 #include "platform/core/db.h"
 #include "platform/core/kvntool.h"
 
@@ -24,5 +25,7 @@ QString settingsFilePath(); // sysfile.ini beside the executable
 extern TDM* DM;
 extern TKVNTOOL* Tool;
 extern tdblink* DbLink;
+// The logged-in operator: name, settings and permission flags (set by the login).
+extern Tkh_yhyinfo* CurrentOperator;
 
 } // namespace pm
