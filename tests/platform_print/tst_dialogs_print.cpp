@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -191,6 +194,36 @@ private slots:
         QCOMPARE(&dialogs(), before);
     }
 
+    // The real boxes: Chinese buttons, and only 是 counts as yes.
+    void qtDialogsAnswerInChinese()
+    {
+        QtDialogService qt;
+        auto press = [](const QString& button, QStringList* seen) {
+            QTimer::singleShot(0, [=] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                for (QAbstractButton* b : box->buttons())
+                    *seen << b->text();
+                seen->prepend(box->windowTitle());
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == button)
+                        b->click();
+            });
+        };
+        QStringList seen;
+        press(QStringLiteral("是"), &seen);
+        QVERIFY(qt.confirm(QStringLiteral("删除当前记录吗?")));
+        QCOMPARE(seen, (QStringList{"确认", "是", "否"}));
+        seen.clear();
+        press(QStringLiteral("否"), &seen);
+        QVERIFY(!qt.question(QStringLiteral("此文件已经存在了,覆盖吗？"), QStringLiteral("提示")));
+        QCOMPARE(seen, (QStringList{"提示", "是", "否"}));
+        seen.clear();
+        press(QStringLiteral("确定"), &seen);
+        qt.info(QStringLiteral("保存成功!!!"), QStringLiteral("提示"));
+        QCOMPARE(seen, (QStringList{"提示", "确定"}));
+    }
+
     void emptyGridMessages()
     {
         ScopedDialogs d;
@@ -365,6 +398,33 @@ private slots:
         QVERIFY(!all.contains(QStringLiteral("1049"))); // the hidden id of the last row
         QVERIFY(pdfText(pdf, pages).contains(QStringLiteral("合计:12345.00")));
         QVERIFY(!pdfText(pdf, 1).contains(QStringLiteral("合计:12345.00")));
+    }
+
+    // Without a sink the user gets the preview window, whose "保存PDF" writes the same pages.
+    void previewWindowSavesPdf()
+    {
+        if (!havePoppler())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("grid.pdf"));
+        auto g = sheetGrid(5);
+        ScopedDialogs d;
+        d->choosePath(path);
+        bool sawButton = false;
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            auto* save = preview->findChild<QAction*>(QStringLiteral("actSavePdf"));
+            sawButton = save && save->text() == QStringLiteral("保存PDF");
+            if (save)
+                save->trigger();
+            preview->reject();
+        });
+        PrintGrid(&g->view, QStringLiteral("工序报表"));
+        QVERIFY(sawButton);
+        QCOMPARE(d->entries().size(), 1);
+        QCOMPARE(d->entries().at(0).kind, Kind::SaveFile);
+        QVERIFY(pdfText(path).contains(QStringLiteral("齿轮轴5")));
     }
 
     void renderTemplate_data()
