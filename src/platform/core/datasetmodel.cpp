@@ -19,15 +19,33 @@ void DataSetModel::setDataSet(DataSet* ds)
     dsConns_.clear();
     ds_ = ds;
     if (ds) {
-        dsConns_ << connect(ds, &DataSet::aboutToReset, this, [this] { beginResetModel(); });
+        // While rows come and go the view moves its current index on its own; those moves
+        // must not move the data set, which is in the middle of the change.
+        dsConns_ << connect(ds, &DataSet::aboutToReset, this, [this] {
+            structural_ = true;
+            beginResetModel();
+        });
         dsConns_ << connect(ds, &DataSet::reset, this, [this] {
             resolve();
             endResetModel();
+            structural_ = false;
         });
-        dsConns_ << connect(ds, &DataSet::rowAboutToBeInserted, this, [this](int r) { beginInsertRows({}, r, r); });
-        dsConns_ << connect(ds, &DataSet::rowInserted, this, [this] { endInsertRows(); });
-        dsConns_ << connect(ds, &DataSet::rowAboutToBeRemoved, this, [this](int r) { beginRemoveRows({}, r, r); });
-        dsConns_ << connect(ds, &DataSet::rowRemoved, this, [this] { endRemoveRows(); });
+        dsConns_ << connect(ds, &DataSet::rowAboutToBeInserted, this, [this](int r) {
+            structural_ = true;
+            beginInsertRows({}, r, r);
+        });
+        dsConns_ << connect(ds, &DataSet::rowInserted, this, [this] {
+            endInsertRows();
+            structural_ = false;
+        });
+        dsConns_ << connect(ds, &DataSet::rowAboutToBeRemoved, this, [this](int r) {
+            structural_ = true;
+            beginRemoveRows({}, r, r);
+        });
+        dsConns_ << connect(ds, &DataSet::rowRemoved, this, [this] {
+            endRemoveRows();
+            structural_ = false;
+        });
         dsConns_ << connect(ds, &DataSet::rowChanged, this, [this](int r) {
             if (cols_.isEmpty() || r < 0 || r >= rowCount())
                 return;
@@ -278,7 +296,7 @@ void DataSetModel::followSelection(QItemSelectionModel* sm, QItemSelectionModel:
     if (!sm)
         return;
     connect(sm, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
-        if (syncing_ || !ds_ || !cur.isValid() || cur.row() == ds_->currentRow())
+        if (syncing_ || structural_ || !ds_ || !cur.isValid() || cur.row() == ds_->currentRow())
             return;
         try {
             ds_->moveTo(cur.row());
@@ -295,7 +313,7 @@ void DataSetModel::followSelection(QItemSelectionModel* sm, QItemSelectionModel:
 
 void DataSetModel::syncViewToDataSet()
 {
-    if (!sm_ || !ds_ || syncing_)
+    if (!sm_ || !ds_ || syncing_ || structural_)
         return;
     const int r = ds_->currentRow();
     if (r < 0 || r >= rowCount() || columnCount() == 0)

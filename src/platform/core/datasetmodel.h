@@ -75,6 +75,7 @@ private:
     QPointer<QItemSelectionModel> sm_;
     QItemSelectionModel::SelectionFlags selFlags_;
     bool syncing_ = false;
+    bool structural_ = false;   // the data set is adding, removing or replacing rows
     QList<QMetaObject::Connection> dsConns_;
 };
 
