@@ -159,7 +159,7 @@ private:
     void setState(State s);
     void enterNewRow(int at);
     void followMaster();
-    int passesFilters(int row) const;
+    bool passesFilters(int row) const;
 
     bool open_ = false;
     Db* db_ = nullptr;
