@@ -1,0 +1,255 @@
+#include "fieldbinding.h"
+
+#include "platform/core/db.h"
+#include "platform/core/error.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+
+namespace pm {
+
+FieldBinding::FieldBinding(DataSet* ds, QObject* parent) : QObject(parent) { setDataSet(ds); }
+
+void FieldBinding::setDataSet(DataSet* ds)
+{
+    for (const auto& c : dsConns_)
+        disconnect(c);
+    dsConns_.clear();
+    ds_ = ds;
+    if (ds) {
+        dsConns_ << connect(ds, &DataSet::reset, this, &FieldBinding::refresh);
+        dsConns_ << connect(ds, &DataSet::currentChanged, this, &FieldBinding::refresh);
+        dsConns_ << connect(ds, &DataSet::rowChanged, this, [this](int row) {
+            if (ds_ && row == ds_->currentRow())
+                refresh();
+        });
+    }
+    refresh();
+}
+
+void FieldBinding::add(QWidget* w, const QString& field, Kind kind, const QString& format, ComboMode mode)
+{
+    unbind(w);
+    items_.append({w, field, format, kind, mode});
+    show(items_.last());
+}
+
+void FieldBinding::unbind(QWidget* w)
+{
+    for (int i = items_.size() - 1; i >= 0; --i)
+        if (items_[i].w == w) {
+            disconnect(w, nullptr, this, nullptr);
+            items_.removeAt(i);
+        }
+}
+
+void FieldBinding::bind(QLineEdit* w, const QString& field, const QString& format)
+{
+    add(w, field, Line, format);
+    connect(w, &QLineEdit::textEdited, this, [this, w, format](const QString& text) {
+        QVariant v = text;
+        if (!format.isEmpty() && !isDateFormat(format)) {
+            bool ok = false;
+            const double d = QString(text).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+            v = text.trimmed().isEmpty() ? QVariant() : (ok ? QVariant(d) : QVariant(text));
+        } else if (isDateFormat(format)) {
+            const QDateTime t = toDateTime(text.trimmed());
+            v = text.trimmed().isEmpty() ? QVariant() : (t.isValid() ? QVariant(t.date()) : QVariant(text));
+        }
+        write(w, v);
+    });
+}
+
+void FieldBinding::bind(QDateTimeEdit* w, const QString& field)
+{
+    if (w->specialValueText().isEmpty())
+        w->setSpecialValueText(QStringLiteral(" "));   // the minimum stands for "no date"
+    add(w, field, DateTime);
+    connect(w, &QDateTimeEdit::dateTimeChanged, this, [this, w](const QDateTime& t) {
+        if (t <= w->minimumDateTime())
+            write(w, QVariant());
+        else if (w->displayedSections() & QDateTimeEdit::TimeSections_Mask)
+            write(w, t);
+        else
+            write(w, t.date());
+    });
+}
+
+void FieldBinding::bind(QDoubleSpinBox* w, const QString& field)
+{
+    add(w, field, Double);
+    connect(w, &QDoubleSpinBox::valueChanged, this, [this, w](double d) { write(w, d); });
+}
+
+void FieldBinding::bind(QSpinBox* w, const QString& field)
+{
+    add(w, field, Int);
+    connect(w, &QSpinBox::valueChanged, this, [this, w](int i) { write(w, i); });
+}
+
+void FieldBinding::bind(QCheckBox* w, const QString& field)
+{
+    add(w, field, Check);
+    connect(w, &QCheckBox::toggled, this, [this, w](bool on) { write(w, on ? 1 : 0); });
+}
+
+void FieldBinding::bind(QComboBox* w, const QString& field, ComboMode mode)
+{
+    add(w, field, Combo, {}, mode);
+    if (mode == ByCode) {
+        connect(w, &QComboBox::currentIndexChanged, this, [this, w](int i) {
+            write(w, i < 0 ? QVariant() : w->itemData(i));
+        });
+    } else {
+        connect(w, &QComboBox::currentTextChanged, this, [this, w](const QString& text) { write(w, text); });
+    }
+}
+
+void FieldBinding::write(QWidget* w, const QVariant& v)
+{
+    if (showing_)
+        return;
+    for (const Item& it : items_) {
+        if (it.w != w)
+            continue;
+        writing_ = w;
+        try {
+            if (!ds_)
+                throw Error(QStringLiteral("错误:数据集没有打开"));
+            ds_->setValue(it.field, v);
+        } catch (const Error& e) {
+            writing_ = nullptr;
+            emit refused(e.text());
+            show(it);   // back to what the row holds
+            return;
+        }
+        writing_ = nullptr;
+        return;
+    }
+}
+
+QVariant FieldBinding::current(const Item& it) const
+{
+    if (!ds_ || !ds_->isOpen() || ds_->isEmpty() || !ds_->hasField(it.field))
+        return {};
+    return ds_->value(it.field);
+}
+
+void FieldBinding::show(const Item& it)
+{
+    if (!it.w || it.w == writing_)
+        return;
+    const QVariant v = current(it);
+    showing_ = true;
+    switch (it.kind) {
+    case Line: {
+        auto* w = static_cast<QLineEdit*>(it.w.data());
+        const QString text = formatValue(v, it.format);
+        if (w->text() != text)
+            w->setText(text);
+        break;
+    }
+    case DateTime: {
+        auto* w = static_cast<QDateTimeEdit*>(it.w.data());
+        const QDateTime t = toDateTime(v);
+        w->setDateTime(t.isValid() ? t : w->minimumDateTime());
+        break;
+    }
+    case Double:
+        static_cast<QDoubleSpinBox*>(it.w.data())->setValue(toNumber(v));
+        break;
+    case Int:
+        static_cast<QSpinBox*>(it.w.data())->setValue(int(std::lround(toNumber(v))));
+        break;
+    case Check: {
+        const bool on = isNumberValue(v) ? v.toDouble() != 0 : (v.toString().trimmed() == QLatin1String("1")
+                                                                 || v.toString().trimmed().toLower() == QLatin1String("true"));
+        static_cast<QCheckBox*>(it.w.data())->setChecked(on);
+        break;
+    }
+    case Combo: {
+        auto* w = static_cast<QComboBox*>(it.w.data());
+        int at = -1;
+        if (!v.isNull()) {
+            const QString key = displayText(v).trimmed();
+            for (int i = 0; i < w->count() && at < 0; ++i)
+                if ((it.mode == ByCode ? displayText(w->itemData(i)) : w->itemText(i)).trimmed() == key)
+                    at = i;
+        }
+        w->setCurrentIndex(at);
+        if (at < 0 && w->isEditable() && it.mode == ByText)
+            w->setEditText(displayText(v));
+        break;
+    }
+    }
+    showing_ = false;
+}
+
+void FieldBinding::refresh()
+{
+    for (const Item& it : items_)
+        show(it);
+}
+
+namespace {
+
+class EnterMovesNext : public QObject {
+public:
+    explicit EnterMovesNext(QWidget* form) : QObject(form), form_(form)
+    {
+        setObjectName(QStringLiteral("pmEnterMovesNext"));
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || (k->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !form_ || w != QApplication::focusWidget() || !form_->isAncestorOf(w))
+            return false;
+        for (QWidget* p = w; p && p != form_; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QTextEdit*>(p) || qobject_cast<QPlainTextEdit*>(p)
+                || qobject_cast<QAbstractButton*>(p) || p->property("pmKeepEnter").toBool())
+                return false;
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            emit line->returnPressed();
+        if (QApplication::focusWidget() != w)
+            return true;   // the line's own handler moved the focus already
+        for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
+            if (!form_->isAncestorOf(next) || !next->isEnabled() || !next->isVisible()
+                || !(next->focusPolicy() & Qt::TabFocus) || next->focusProxy())
+                continue;
+            next->setFocus(Qt::TabFocusReason);
+            break;
+        }
+        return true;
+    }
+
+private:
+    QPointer<QWidget> form_;
+};
+
+} // namespace
+
+void installEnterMovesNext(QWidget* form)
+{
+    if (form && !form->findChild<QObject*>(QStringLiteral("pmEnterMovesNext"), Qt::FindDirectChildrenOnly))
+        new EnterMovesNext(form);
+}
+
+} // namespace pm
