@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+namespace pm {
+
+// The one permission check of every guarded command: true when CurrentOperator holds the key;
+// otherwise "无权限" (caption "提示") and false, and the command ends without anything more.
+// Without a logged-in operator every key is missing.
+bool CheckPermission(const QString& key);
+
+// Operator management belongs to the operator numbered "00" (blanks around it do not count).
+// Same refusal as CheckPermission.
+bool CheckOperatorAdmin();
+// The same test without the message, for greying the command out.
+bool IsOperatorAdmin();
+
+} // namespace pm
