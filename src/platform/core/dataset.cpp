@@ -582,7 +582,7 @@ void DataSet::addLookupField(const QString& name, const QString& keyField, DataS
 
 // ---- filter and sort -----------------------------------------------------------------------
 
-int DataSet::passesFilters(int row) const
+bool DataSet::passesFilters(int row) const
 {
     if (masterTest_ && !masterTest_(*this, row))
         return false;

@@ -25,6 +25,7 @@ class DataSet : public QObject {
     Q_OBJECT
 public:
     enum State { Browse, Edit, Insert };
+    Q_ENUM(State)
     using Hook = std::function<void(DataSet&)>;
     using RowValue = std::function<QVariant(const DataSet&, int row)>;
     using RowTest = std::function<bool(const DataSet&, int row)>;
@@ -158,7 +159,7 @@ private:
     void setState(State s);
     void enterNewRow(int at);
     void followMaster();
-    int passesFilters(int row) const;
+    bool passesFilters(int row) const;
 
     bool open_ = false;
     Db* db_ = nullptr;
