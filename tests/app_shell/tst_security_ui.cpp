@@ -6,11 +6,13 @@
 #include "app/security/ui/frm_yhy.h"
 #include "app/security/ui/frm_yhyqx.h"
 #include "app/security/ui/security_screens.h"
+#include "app/shell/frm_main.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/scripteddialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QTemporaryDir>
 
 using namespace pm;
@@ -422,7 +424,10 @@ private slots:
             fill(d, QStringLiteral("张工二"), QStringLiteral("old"), QStringLiteral("n1"), QStringLiteral("n1"));
             return d->result();
         });
+        Tfrm_main main;
+        main.show();
         QVERIFY(ExecuteCommand(QStringLiteral("Tfrm_czypsxg")));
+        QCOMPARE(child<QLabel>(&main, "pnlOperator")->text(), QStringLiteral("操作员：张工二"));
         QCOMPARE(dlg->texts(), (QStringList{QStringLiteral("原密码输入有误"), QStringLiteral("现密码与确认密码不一致!!!"),
                                             QStringLiteral("用户及密码更改成功!!!")}));
         for (const auto& e : dlg->entries())
@@ -444,6 +449,7 @@ private slots:
         QCOMPARE(CurrentOperator->kh_xm(), QStringLiteral("张工二"));
         QCOMPARE(g.db().scalar(QStringLiteral("select kh_xm from kh_yhyinfo where autoid=?"), {id}).toString(),
                  QStringLiteral("张工二"));
+        main.close();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "frm_yhy.h"
 
 #include "app/datamodule.h"
+#include "app/shell/frm_main.h"
 #include "app/shell/screens.h"
 #include "platform/core/error.h"
 #include "platform/widgets/dialogs.h"
@@ -72,6 +73,9 @@ void RegisterSecurityScreens()
         ExecModal(&w);
         // Whatever happened in the window, the operator in memory is the one stored.
         CurrentOperator->Reload();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* main = qobject_cast<Tfrm_main*>(top))
+                main->refreshStatus();
     });
     RegisterScreen(QStringLiteral("act_ghczy"), [] { SwitchOperator(); });
 }
