@@ -3,11 +3,19 @@
 namespace pm {
 
 TDM* DM = nullptr;
-TKVNTOOL* Tool = nullptr;
+TKVNTOOLUI* Tool = nullptr;
 tdblink* DbLink = nullptr;
 Tkh_yhyinfo* CurrentOperator = nullptr;
 
 QString settingsFilePath() { return TKVNTOOL::AppDir() + QStringLiteral("sysfile.ini"); }
+
+void FreeSharedObjects()
+{
+    delete DbLink;
+    DbLink = nullptr;
+    delete Tool;
+    Tool = nullptr;
+}
 
 TDM::TDM(const ConnectionSettings& settings) : adoc(settings, QStringLiteral("adoc")) {}
 

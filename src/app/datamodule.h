@@ -2,7 +2,7 @@
 #include "data/objects/dblink.h"
 #include "data/objects/operators.h"
 #include "platform/core/db.h"
-#include "platform/core/kvntool.h"
+#include "app/tool/toolui.h"
 
 #include <memory>
 
@@ -23,9 +23,13 @@ public:
 QString settingsFilePath(); // sysfile.ini beside the executable
 
 extern TDM* DM;
-extern TKVNTOOL* Tool;
+extern TKVNTOOLUI* Tool;
 extern tdblink* DbLink;
 // The logged-in operator: name, settings and permission flags (set by the login).
 extern Tkh_yhyinfo* CurrentOperator;
+
+// Frees DbLink (and any object a failed command left in it), then Tool; clears both. The main
+// window's close does this; calling it again does nothing.
+void FreeSharedObjects();
 
 } // namespace pm

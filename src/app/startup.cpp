@@ -2,33 +2,89 @@
 
 #include "datamodule.h"
 
+#include "app/security/ui/frm_login.h"
+#include "app/security/ui/security_screens.h"
+#include "app/shell/frm_main.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/modal.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QFontDatabase>
 
 namespace pm {
 
+void ApplyApplicationFont()
+{
+    const QStringList preferred{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
+                                QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")};
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : preferred) {
+        if (!installed.contains(family))
+            continue;
+        QFont f = QApplication::font();
+        f.setFamily(family);
+        QApplication::setFont(f);
+        return;
+    }
+}
+
+Client::Client(ConnectionSettings settings) : settings_(std::move(settings)) {}
+
+Client::~Client()
+{
+    delete main_.data();
+    delete CurrentOperator;
+    CurrentOperator = nullptr;
+    FreeSharedObjects();
+    delete DM;
+    DM = nullptr;
+}
+
+bool Client::start()
+{
+    ApplyApplicationFont();
+    RegisterSecurityScreens();
+
+    // The data module: connection, tool service, object holder.
+    DM = new TDM(settings_);
+    Tool = new TKVNTOOLUI(DM->adoc);
+    DM->connected = Tool->Connect(&DM->connectError);
+    if (!DM->connected)
+        dialogs().message(QStringLiteral("连接失败"));
+    DbLink = new tdblink;
+
+    bool loggedIn = false;
+    {
+        Tfrm_login login(DM->adoc);
+        loggedIn = ExecModal(&login) == QDialog::Accepted && CurrentOperator;
+    }
+    if (!loggedIn)
+        return false;
+
+    main_ = new Tfrm_main;
+    main_->showMaximized();
+    main_->openLauncher();
+    QPointer<Tfrm_main> w = main_;
+    SetQuitHandler([w] {
+        if (w)
+            w->close();
+        else
+            QCoreApplication::quit();
+    });
+    return true;
+}
+
+int Client::exec(QApplication& app)
+{
+    if (!start())
+        return 0;
+    return app.exec();
+}
+
 int runClient(QApplication& app)
 {
-    TDM dm(ConnectionSettings::fromIni(settingsFilePath()));
-    DM = &dm;
-    TKVNTOOL tool(dm.adoc);
-    Tool = &tool;
-    dm.connected = tool.Connect(&dm.connectError);
-    tdblink link;
-    DbLink = &link;
-
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("生产工序管理系统"));
-    w.setCentralWidget(new QLabel(dm.connected ? QStringLiteral("已连接：") + dm.adoc.settings().describe()
-                                               : QStringLiteral("连接失败")));
-    w.resize(800, 600);
-    w.show();
-    const int rc = app.exec();
-    DbLink = nullptr;
-    Tool = nullptr;
-    DM = nullptr;
-    return rc;
+    Client client(ConnectionSettings::fromIni(settingsFilePath()));
+    return client.exec(app);
 }
 
 } // namespace pm

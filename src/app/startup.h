@@ -1,7 +1,41 @@
 #pragma once
+#include "app/shell/frm_main.h"
+#include "platform/core/db.h"
+
+#include <QPointer>
+
 class QApplication;
 
 namespace pm {
-// Data module, connection, login, main window; returns when the message loop ends.
+
+// One run of the program: the data module with its connection, Tool and DbLink, the login,
+// then the main window with the launcher. The globals DM, Tool, DbLink and CurrentOperator
+// live as long as the client (Tool and DbLink only until the main window closes).
+class Client {
+public:
+    explicit Client(ConnectionSettings settings);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // Start-up up to the message loop. A connection that fails shows "连接失败" once and the
+    // login window comes all the same. True when a login succeeded and the main window with
+    // its launcher is up; false when the login window was closed without one.
+    bool start();
+    Tfrm_main* mainWindow() const { return main_; }
+
+    // start(), then the message loop until the main window closes.
+    int exec(QApplication& app);
+
+private:
+    ConnectionSettings settings_;
+    QPointer<Tfrm_main> main_;
+};
+
+// Screens show Chinese: a CJK font for the whole program when one is installed.
+void ApplyApplicationFont();
+
+// The program: settings from sysfile.ini beside the executable, then Client::exec.
 int runClient(QApplication& app);
+
 } // namespace pm

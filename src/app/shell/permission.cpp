@@ -1,26 +1,28 @@
 #include "permission.h"
 
 #include "app/datamodule.h"
+#include "app/security/operator_admin.h"
 #include "platform/widgets/dialogs.h"
 
 namespace pm {
 
-static void refuse() { dialogs().info(QStringLiteral("无权限"), QStringLiteral("提示")); }
+namespace {
+bool refuse()
+{
+    Info(NoPermissionText, QStringLiteral("提示"));
+    return false;
+}
+} // namespace
 
 bool CheckPermission(const QString& key)
 {
-    if (CurrentOperator && CurrentOperator->HasPermission(key))
-        return true;
-    refuse();
-    return false;
+    if (!CurrentOperator || !CurrentOperator->HasPermission(key))
+        return refuse();
+    return true;
 }
 
-bool CheckAdministrator()
-{
-    if (CurrentOperator && CurrentOperator->kh_no().trimmed() == QLatin1String("00"))
-        return true;
-    refuse();
-    return false;
-}
+bool IsOperatorAdmin() { return CurrentOperator && CanManageOperators(*CurrentOperator); }
+
+bool CheckOperatorAdmin() { return IsOperatorAdmin() ? true : refuse(); }
 
 } // namespace pm

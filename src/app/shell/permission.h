@@ -3,11 +3,15 @@
 
 namespace pm {
 
-// The one permission check every guarded command runs: without the operator's flag for the
-// key it shows "无权限" (caption "提示") and answers false; the command then ends silently.
+// The one permission check of every guarded command: true when CurrentOperator holds the key;
+// otherwise "无权限" (caption "提示") and false, and the command ends without anything more.
+// Without a logged-in operator every key is missing.
 bool CheckPermission(const QString& key);
 
-// Operator management is for the administrator (number "00") alone.
-bool CheckAdministrator();
+// Operator management belongs to the operator numbered "00" (blanks around it do not count).
+// Same refusal as CheckPermission.
+bool CheckOperatorAdmin();
+// The same test without the message, for greying the command out.
+bool IsOperatorAdmin();
 
 } // namespace pm

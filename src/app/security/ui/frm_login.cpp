@@ -1,0 +1,121 @@
+#include "frm_login.h"
+
+#include "app/datamodule.h"
+#include "app/security/login.h"
+#include "platform/core/error.h"
+#include "platform/widgets/dialogs.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pm {
+
+Tfrm_login::Tfrm_login(Db& db, QWidget* parent) : QDialog(parent), db_(db)
+{
+    setObjectName(QStringLiteral("frm_login"));
+    setWindowTitle(QStringLiteral("用户登陆窗口"));
+
+    cbName_ = new QComboBox(this);
+    cbName_->setObjectName(QStringLiteral("cbName"));
+    cbName_->setEditable(true);
+    cbName_->setInsertPolicy(QComboBox::NoInsert);
+    cbName_->setMinimumWidth(200);
+
+    edtPassword_ = new QLineEdit(this);
+    edtPassword_->setObjectName(QStringLiteral("edtPassword"));
+    edtPassword_->setEchoMode(QLineEdit::Password);
+
+    btnLogin_ = new QPushButton(QStringLiteral("登录(&L)"), this);
+    btnLogin_->setObjectName(QStringLiteral("btnLogin"));
+    btnClose_ = new QPushButton(QStringLiteral("关闭(&X)"), this);
+    btnClose_->setObjectName(QStringLiteral("btnClose"));
+    // Enter is handled by the boxes themselves, never by a default button.
+    for (QPushButton* b : {btnLogin_, btnClose_}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setMinimumWidth(90);
+    }
+
+    auto* form = new QFormLayout;
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(12);
+    form->addRow(QStringLiteral("用户姓名："), cbName_);
+    form->addRow(QStringLiteral("用户密码："), edtPassword_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnLogin_);
+    buttons->addWidget(btnClose_);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(28, 24, 28, 18);
+    root->setSpacing(18);
+    root->addLayout(form);
+    root->addLayout(buttons);
+
+    connect(btnLogin_, &QPushButton::clicked, this, &Tfrm_login::BitBtn1Click);
+    connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(edtPassword_, &QLineEdit::returnPressed, this, &Tfrm_login::BitBtn1Click);
+    connect(cbName_->lineEdit(), &QLineEdit::returnPressed, edtPassword_, [this] { edtPassword_->setFocus(); });
+}
+
+void Tfrm_login::showEvent(QShowEvent* e)
+{
+    if (!filled_) {
+        filled_ = true;
+        fillNames();
+    }
+    QDialog::showEvent(e);
+}
+
+void Tfrm_login::fillNames()
+{
+    cbName_->clear();
+    // Without a connection the list stays empty; "连接失败" has been shown already.
+    if (!db_.isOpen())
+        return;
+    try {
+        cbName_->addItems(LoginNames(db_));
+    } catch (const Error& e) {
+        dialogs().error(e.text());
+    }
+    cbName_->setCurrentIndex(-1);
+    cbName_->setEditText(QString());
+}
+
+void Tfrm_login::BitBtn1Click()
+{
+    const QString name = cbName_->currentText();
+    bool listed = false;
+    for (int i = 0; i < cbName_->count() && !listed; ++i)
+        listed = cbName_->itemText(i).compare(name, Qt::CaseInsensitive) == 0;
+    if (!listed) {
+        dialogs().message(QStringLiteral("输入的用户名不存在,请重新输入"));
+        return;
+    }
+    LoginResult r;
+    try {
+        r = Login(db_, name, edtPassword_->text());
+    } catch (const Error& e) {
+        dialogs().error(e.text());
+        return;
+    }
+    if (!r.ok()) {
+        if (r.refusal == LoginResult::WrongPassword)
+            Info(r.message, QStringLiteral("提示"));
+        else
+            dialogs().message(r.message);
+        return;
+    }
+    delete CurrentOperator;
+    CurrentOperator = r.op.release();
+    edtPassword_->clear();
+    accept();
+}
+
+} // namespace pm

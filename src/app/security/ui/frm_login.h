@@ -1,0 +1,39 @@
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace pm {
+
+class Db;
+
+// "用户登陆窗口": picks an operator by name, checks the password and, on success, makes it
+// CurrentOperator and closes with Accepted. Closed any other way, the program ends.
+class Tfrm_login : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_login(Db& db, QWidget* parent = nullptr);
+
+    QComboBox* nameBox() const { return cbName_; }
+    QLineEdit* passwordBox() const { return edtPassword_; }
+
+public slots:
+    void BitBtn1Click();   // "登录(&L)"
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void fillNames();
+
+    Db& db_;
+    QComboBox* cbName_;
+    QLineEdit* edtPassword_;
+    QPushButton* btnLogin_;
+    QPushButton* btnClose_;
+    bool filled_ = false;
+};
+
+} // namespace pm
