@@ -118,11 +118,14 @@ TSC_RWDSUB& TSC_LLD::ProcessRow() { return lineOf(db_, row_, settings_, SUB_FID(
 TJC_RYINFO& TSC_LLD::Person()
 {
     if (!person_ || person_->ryxm() != SUB_CZY()) {
-        const QVariant code = scalar(QStringLiteral("select rybh from JC_RYINFO where ryxm=? order by rybh limit 1"), {SUB_CZY()});
-        if (!code.isValid())
-            RaiseError(QStringLiteral("录入的人员不存在,请重新录入"));
+        // Found by name: the first person of that name, read in one statement.
         person_ = std::make_unique<TJC_RYINFO>(db_);
-        person_->LoadById(code.toString());
+        person_->State = Existing;
+        Sql = QStringLiteral("select * from JC_RYINFO where ryxm=? order by rybh limit 1");
+        QSqlQuery q = db_.exec(Sql, {SUB_CZY()});
+        person_->LoadFromQuery(q);
+        if (!person_->Found)
+            RaiseError(QStringLiteral("录入的人员不存在,请重新录入"));
     }
     return *person_;
 }
