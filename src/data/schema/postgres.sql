@@ -330,6 +330,8 @@ CREATE TABLE SC_DZ (
 );
 CREATE INDEX ix_dz_zid ON SC_DZ (DZ_ZID);
 CREATE INDEX ix_dz_czy_rq ON SC_DZ (dz_czy, dz_rq);
+-- an issue or intake replaces its own ledger row when saved again
+CREATE INDEX ix_dz_fid ON SC_DZ (dz_fid, dz_lx);
 
 -- Processing plans of the card line.
 CREATE TABLE SC_JHJGD (

@@ -281,6 +281,13 @@ void Db::lockTableForKey(const QString& table)
     exec(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
 }
 
+void Db::lockKey(const QString& name)
+{
+    if (settings_.backend != Backend::PostgreSQL)
+        return;
+    exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS TEXT)))"), {name});
+}
+
 QString Db::likeOp() const
 {
     return settings_.backend == Backend::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");

@@ -65,6 +65,9 @@ public:
 
     // Held until the transaction ends; stops two clients from drawing the same max+1 id.
     void lockTableForKey(const QString& table);
+    // Held until the transaction ends; two clients asking for the same name take turns
+    // (PostgreSQL advisory lock; SQLite's write transaction already serialises them).
+    void lockKey(const QString& name);
     // Case-insensitive pattern match operator.
     QString likeOp() const;
     // Turns a value into what the driver stores (dates as ISO text on SQLite, bools as 0/1).

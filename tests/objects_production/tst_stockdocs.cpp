@@ -1,0 +1,343 @@
+#include "data/objects/dblink.h"
+#include "data/objects/rates.h"
+#include "data/objects/stockdocs.h"
+#include "prodfixture.h"
+#include "support/testdb.h"
+
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace pm;
+using namespace pm::test;
+
+namespace {
+
+const QString kNegative = QStringLiteral("错误:系统产生负库存，不允许保存");
+
+// Warehouses 1 and 2, items 1 to 3, unit 1 a leaf and unit 2 a parent, account 1.
+void stores(Db& db)
+{
+    db.execCount(QStringLiteral("insert into JC_CKINFO(ID, CK_NO, CK_MC) values(1,'01','主仓'),(2,'02','备仓')"));
+    for (int item : {1, 2, 3})
+        addItem(db, item, QStringLiteral("0000%1").arg(item), QStringLiteral("00000"));
+    db.execCount(QStringLiteral("insert into JC_DWINFO(ID, dw_mc, dw_sfxj) values(1,'客户甲',''),(2,'客户',?)"), {QStringLiteral("*")});
+    db.execCount(QStringLiteral("insert into JC_ZKINFO(ID, zk_mc) values(1,'现金')"));
+}
+
+struct LineIn {
+    int item;
+    double qty;
+    int sign;
+    QString batch;
+    double cost = 0;
+};
+
+struct DocIn {
+    int type = 13;
+    int warehouse = 1;
+    QString number;
+    std::vector<LineIn> lines;
+    double paid = 0;
+    int account = 0;
+    int unit = 0;
+    QDate date = kDay;
+};
+
+// Stores a document the way the stock-note screens do: the header, for a stored document its
+// old lines removed, the lines, the closing check; one command. id 0 stores a new one.
+QString storeDoc(Db& db, int& id, const DocIn& d)
+{
+    int stored = id;
+    const QString failure = failureOf(db, [&] {
+        tdbjl h(db);
+        if (id)
+            h.LoadById(id);
+        h.setDJLX(d.type);
+        h.setDJRQ(d.date);
+        h.setdjbh(d.number);
+        h.setckid(d.warehouse);
+        h.setsfje(d.paid);
+        h.setzkid(d.account);
+        h.setDWID(d.unit);
+        h.setdjmc(QStringLiteral("入库单"));
+        h.Save();
+        if (id)
+            h.DeleteLines();
+        for (const LineIn& l : d.lines) {
+            tdbjlsub s(db);
+            s.setsub_id(h.ID());
+            s.setsub_wpid(l.item);
+            s.setsub_wpsl(l.qty);
+            s.setsub_fg(l.sign);
+            s.setsub_scph(l.batch);
+            s.setsub_cbj(l.cost);
+            s.Save();
+        }
+        h.CheckHasLines();
+        stored = h.ID();
+    });
+    if (failure.isEmpty())
+        id = stored;
+    return failure;
+}
+
+QString storeDoc(Db& db, const DocIn& d)
+{
+    int id = 0;
+    return storeDoc(db, id, d);
+}
+
+double stock(Db& db, int warehouse, int item, const QString& batch)
+{
+    return StockOfItem(db, warehouse, item, batch);
+}
+
+QString deleteDoc(Db& db, int id)
+{
+    return failureOf(db, [&] {
+        tdbjl h(db);
+        h.LoadById(id);
+        h.Delete();
+    });
+}
+
+} // namespace
+
+class TstStockDocs : public QObject {
+    Q_OBJECT
+private slots:
+    void stockMovesAndNegativeRefused()
+    {
+        TestDb t;
+        Db& db = t.db();
+        stores(db);
+        QCOMPARE(storeDoc(db, {13, 1, QStringLiteral("QR1"), {{1, 10, 1, QStringLiteral("P1")}}}), QString());
+        QCOMPARE(storeDoc(db, {23, 1, QStringLiteral("QC1"), {{1, 6, -1, QStringLiteral("P1")}}}), QString());
+        QCOMPARE(stock(db, 1, 1, QStringLiteral("P1")), 4.0);
+        const struct {
+            const char* name;
+            DocIn doc;
+        } refused[] = {
+            {"more than the batch holds", {23, 1, QStringLiteral("QC2"), {{1, 5, -1, QStringLiteral("P1")}}}},
+            {"another batch", {23, 1, QStringLiteral("QC2"), {{1, 1, -1, QStringLiteral("P2")}}}},
+            {"another warehouse", {23, 2, QStringLiteral("QC2"), {{1, 1, -1, QStringLiteral("P1")}}}},
+            {"second line takes it below", {23, 1, QStringLiteral("QC2"), {{1, 3, -1, QStringLiteral("P1")}, {1, 2, -1, QStringLiteral("P1")}}}},
+            {"a fraction too much", {23, 1, QStringLiteral("QC2"), {{1, 4.0001, -1, QStringLiteral("P1")}}}},
+        };
+        for (const auto& c : refused)
+            QVERIFY2(storeDoc(db, c.doc) == kNegative, c.name);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjl")), 2);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjlsub")), 2);
+        QCOMPARE(stock(db, 1, 1, QStringLiteral("P1")), 4.0);
+        // Exactly what is there may go; 0.3 taken as 0.1 and 0.2 is no shortage.
+        QCOMPARE(storeDoc(db, {13, 1, QStringLiteral("QR2"), {{2, 0.3, 1, QString()}}}), QString());
+        QCOMPARE(storeDoc(db, {23, 1, QStringLiteral("QC3"),
+                               {{2, 0.1, -1, QString()}, {2, 0.2, -1, QString()}, {1, 4, -1, QStringLiteral("P1")}}}),
+                 QString());
+        QCOMPARE(stock(db, 1, 1, QStringLiteral("P1")), 0.0);
+    }
+
+    // A stock-in note stored again after 6 of its 10 pieces were issued.
+    void resavedDocumentChecksWhatItRemoved_data()
+    {
+        QTest::addColumn<int>("warehouse");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<QString>("batch");
+        QTest::addColumn<bool>("inPlace"); // the stored line itself is changed and saved
+        QTest::addColumn<bool>("ok");
+        const QString p1 = QStringLiteral("P1"), p2 = QStringLiteral("P2");
+        QTest::newRow("unchanged") << 1 << 1 << 10.0 << p1 << false << true;
+        QTest::newRow("fewer, still covering") << 1 << 1 << 6.0 << p1 << false << true;
+        QTest::newRow("fewer than issued") << 1 << 1 << 5.0 << p1 << false << false;
+        QTest::newRow("other batch") << 1 << 1 << 10.0 << p2 << false << false;
+        QTest::newRow("other item") << 1 << 2 << 10.0 << p1 << false << false;
+        QTest::newRow("other warehouse") << 2 << 1 << 10.0 << p1 << false << false;
+        QTest::newRow("line moved to another batch in place") << 1 << 1 << 10.0 << p2 << true << false;
+        QTest::newRow("line reduced in place") << 1 << 1 << 7.0 << p1 << true << true;
+    }
+    void resavedDocumentChecksWhatItRemoved()
+    {
+        QFETCH(int, warehouse);
+        QFETCH(int, item);
+        QFETCH(double, qty);
+        QFETCH(QString, batch);
+        QFETCH(bool, inPlace);
+        QFETCH(bool, ok);
+        TestDb t;
+        Db& db = t.db();
+        stores(db);
+        int note = 0;
+        QCOMPARE(storeDoc(db, note, {13, 1, QStringLiteral("QR1"), {{1, 10, 1, QStringLiteral("P1")}}}), QString());
+        QCOMPARE(storeDoc(db, {23, 1, QStringLiteral("QC1"), {{1, 6, -1, QStringLiteral("P1")}}}), QString());
+        QString failure;
+        if (inPlace) {
+            failure = failureOf(db, [&] {
+                tdbjl h(db);
+                h.LoadById(note);
+                auto lines = h.Lines();
+                lines.at(0)->setsub_wpid(item);
+                lines.at(0)->setsub_wpsl(qty);
+                lines.at(0)->setsub_scph(batch);
+                lines.at(0)->Save();
+            });
+        } else {
+            failure = storeDoc(db, note, {13, warehouse, QStringLiteral("QR1"), {{item, qty, 1, batch}}});
+        }
+        QCOMPARE(failure, ok ? QString() : kNegative);
+        if (!ok) {
+            QCOMPARE(stock(db, 1, 1, QStringLiteral("P1")), 4.0);
+            QCOMPARE(count(db, QStringLiteral("select ckid from dbjl where ID=?"), {note}), 1);
+        }
+        QVERIFY(stock(db, 1, 1, QStringLiteral("P1")) >= 0);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjlsub")), 2);
+    }
+
+    void deletingDocuments()
+    {
+        TestDb t;
+        Db& db = t.db();
+        stores(db);
+        int in = 0, out = 0, returned = 0;
+        QCOMPARE(storeDoc(db, in, {13, 1, QStringLiteral("QR1"), {{1, 10, 1, QStringLiteral("P1")}, {2, 3, 1, QString()}}}), QString());
+        QCOMPARE(storeDoc(db, out, {23, 1, QStringLiteral("QC1"), {{1, 6, -1, QStringLiteral("P1")}}}), QString());
+        // Taking back a receipt whose goods were issued would leave -6.
+        QCOMPARE(deleteDoc(db, in), kNegative);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjlsub where sub_id=?"), {in}), 2);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjl where ID=?"), {in}), 1);
+        QCOMPARE(deleteDoc(db, out), QString());
+        QCOMPARE(deleteDoc(db, in), QString());
+        QCOMPARE(stock(db, 1, 1, QStringLiteral("P1")), 0.0);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjlsub")), 0);
+        // The lines go, the account movement the document caused stays.
+        QCOMPARE(storeDoc(db, returned, {22, 1, QStringLiteral("XT1"), {{3, 2, 1, QString()}}, 50, 1, 1}), QString());
+        QCOMPARE(deleteDoc(db, returned), QString());
+        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjlsub")), 0);
+        QCOMPARE(num(db, QStringLiteral("select jsje from ZW_ZKJL where djid=?"), {returned}), 50.0);
+    }
+
+    void headerRulesAndAccounts()
+    {
+        TestDb t;
+        Db& db = t.db();
+        stores(db);
+        QCOMPARE(storeDoc(db, {13, 1, QStringLiteral("QR1"), {{1, 100, 1, QString()}}}), QString());
+        const struct {
+            int type;
+            const char* name;
+        } names[] = {{11, "入库单"}, {12, "采购退货单"}, {13, "其他入库单"}, {21, "销售出库单"}, {22, "销售退货单"}, {23, "其他出库单"}};
+        for (const auto& n : names) {
+            int id = 0;
+            const int sign = n.type == 11 || n.type == 13 || n.type == 22 ? 1 : -1;
+            QCOMPARE(storeDoc(db, id, {n.type, 1, QStringLiteral("D%1").arg(n.type), {{1, 1, sign, QString()}}, 0, 0, 1}), QString());
+            QCOMPARE(db.scalar(QStringLiteral("select djmc from dbjl where ID=?"), {id}).toString(), QString::fromUtf8(n.name));
+        }
+
+        // The partner's account: sales raise it, purchases-in lower it; storing again replaces.
+        int sale = 0, buy = 0, other = 0;
+        QCOMPARE(storeDoc(db, sale, {21, 1, QStringLiteral("XS1"), {{1, 2, -1, QString()}}, 100, 1, 1}), QString());
+        QCOMPARE(storeDoc(db, sale, {21, 1, QStringLiteral("XS1"), {{1, 2, -1, QString()}}, 120, 1, 1}), QString());
+        QCOMPARE(storeDoc(db, buy, {11, 1, QStringLiteral("RK1"), {{1, 2, 1, QString()}}, 30, 1, 1}), QString());
+        QCOMPARE(storeDoc(db, other, {13, 1, QStringLiteral("QR9"), {{1, 2, 1, QString()}}, 10, 1, 1}), QString());
+        QCOMPARE(count(db, QStringLiteral("select count(*) from ZW_ZKJL where djid=?"), {sale}), 1);
+        QCOMPARE(num(db, QStringLiteral("select zjje from ZW_ZKJL where djid=?"), {sale}), 120.0);
+        QCOMPARE(num(db, QStringLiteral("select jsje from ZW_ZKJL where djid=?"), {buy}), 30.0);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from ZW_ZKJL where djid=?"), {other}), 0);
+
+        const int before = count(db, QStringLiteral("select count(*) from dbjl"));
+        const struct {
+            const char* name;
+            DocIn doc;
+            const char* message;
+        } refused[] = {
+            {"paid without account", {21, 1, QStringLiteral("E1"), {{1, 1, -1, QString()}}, 5, 0, 1}, "请选择账户余额!!!"},
+            {"unit with children", {21, 1, QStringLiteral("E2"), {{1, 1, -1, QString()}}, 0, 0, 2}, "不是下个节点,故不能新增"},
+            {"number taken", {13, 1, QStringLiteral("QR1"), {{1, 1, 1, QString()}}}, "编号重复了，故不能保存!!!"},
+            {"no lines", {13, 1, QStringLiteral("E3"), {}}, "没有明细不能保存"},
+            {"no date", {13, 1, QStringLiteral("E4"), {{1, 1, 1, QString()}}, 0, 0, 0, QDate()}, "登记日期不能为空"},
+            {"no warehouse", {13, 0, QStringLiteral("E5"), {{1, 1, 1, QString()}}}, "仓库编号不能为空!!!"},
+            {"no item", {13, 1, QStringLiteral("E6"), {{0, 1, 1, QString()}}}, "物品编号不能为空!!!"},
+            {"no quantity", {13, 1, QStringLiteral("E7"), {{1, 0.00001, 1, QString()}}}, "出入库数量不能为零!!!"},
+        };
+        for (const auto& c : refused)
+            QVERIFY2(storeDoc(db, c.doc) == QStringLiteral("错误:") + QString::fromUtf8(c.message), c.name);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjl")), before);
+        // A stock-in may name any unit: it does not settle with it.
+        QCOMPARE(storeDoc(db, {13, 1, QStringLiteral("E8"), {{1, 1, 1, QString()}}, 0, 0, 2}), QString());
+    }
+
+    void costPrice()
+    {
+        TestDb t;
+        Db& db = t.db();
+        stores(db);
+        auto costOf = [&](int doc) { return num(db, QStringLiteral("select sub_cbj from dbjlsub where sub_id=?"), {doc}); };
+        int a = 0, b = 0, out = 0, all = 0, back = 0, given = 0;
+        QCOMPARE(storeDoc(db, a, {13, 1, QStringLiteral("QR1"), {{3, 10, 1, QString(), 5}}}), QString());
+        QCOMPARE(storeDoc(db, b, {13, 1, QStringLiteral("QR2"), {{3, 10, 1, QString(), 7}}}), QString());
+        QCOMPARE(storeDoc(db, out, {23, 1, QStringLiteral("QC1"), {{3, 4, -1, QString(), 99}}}), QString());
+        QCOMPARE(costOf(out), 6.0); // moving average in the warehouse
+        QCOMPARE(storeDoc(db, all, {23, 1, QStringLiteral("QC2"), {{3, 16, -1, QString()}}}), QString());
+        QCOMPARE(costOf(all), 6.0);
+        // Nothing on hand: the latest receipt's cost.
+        QCOMPARE(storeDoc(db, back, {22, 1, QStringLiteral("XT1"), {{3, 1, 1, QString(), 99}}, 0, 0, 1}), QString());
+        QCOMPARE(costOf(back), 7.0);
+        QCOMPARE(storeDoc(db, given, {13, 1, QStringLiteral("QR3"), {{3, 1, 1, QString(), 9}}}), QString());
+        QCOMPARE(costOf(given), 9.0);
+    }
+
+    // Two clients take the last 5 pieces at the same moment: one of them is refused.
+    void twoClientsTakeTheLastPieces()
+    {
+        TestDb t;
+        Db& db = t.db();
+        stores(db);
+        QCOMPARE(storeDoc(db, {13, 1, QStringLiteral("QR1"), {{1, 5, 1, QStringLiteral("P1")}}}), QString());
+        // Stored headers, so nothing but the stock check can make the clients wait for each other.
+        for (int id : {11, 12})
+            db.execCount(QStringLiteral("insert into dbjl(ID, DJLX, DJRQ, djbh, ckid) values(?,23,?,?,1)"),
+                         {id, kDay, QStringLiteral("QC%1").arg(id)});
+        const ConnectionSettings cs = t.settings();
+        std::atomic<bool> firstWrote{false};
+        QString errors[2];
+        bool ok[2] = {false, false};
+        auto client = [&](int n) {
+            Db own(cs, QStringLiteral("client%1").arg(n));
+            if (!own.open())
+                return;
+            if (n == 1)
+                while (!firstWrote)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ok[n] = RunCommand(own, [&] {
+                tdbjl h(own);
+                h.LoadById(11 + n);
+                tdbjlsub line(own);
+                line.setsub_id(h.ID());
+                line.setsub_wpid(1);
+                line.setsub_wpsl(5);
+                line.setsub_fg(-1);
+                line.setsub_scph(QStringLiteral("P1"));
+                line.Save();
+                h.CheckHasLines();
+                if (n == 0) {
+                    // Hold the transaction open while the other client tries.
+                    firstWrote = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                }
+            }, [&](const QString& e) { errors[n] = e; });
+        };
+        std::thread a(client, 0), b(client, 1);
+        a.join();
+        b.join();
+        QVERIFY2(ok[0], qPrintable(errors[0]));
+        QVERIFY(!ok[1]);
+        QCOMPARE(errors[1], kNegative);
+        QCOMPARE(stock(db, 1, 1, QStringLiteral("P1")), 0.0);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjlsub where sub_fg=-1")), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStockDocs)
+#include "tst_stockdocs.moc"
