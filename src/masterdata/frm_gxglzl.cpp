@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -38,6 +39,7 @@ Tfrm_gxglzl::Tfrm_gxglzl(QWidget* parent) : QDialog(parent), dt_gx_(new DataSet(
     grd_gx_->setColumns(columns({{QStringLiteral("GXBH"), QStringLiteral("工序编号"), 70},
                                  {QStringLiteral("GXMC"), QStringLiteral("工序名称"), 160}}));
     grd_gx_->setReadOnly(true);
+    grd_gx_->horizontalHeader()->setStretchLastSection(true);
     grd_gx_->setDataSet(dt_gx_);
 
     grd_gxgy_ = new DataGrid(this);

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -24,7 +25,22 @@ using namespace process_ui;
 namespace {
 const QStringList kProcessFields{QStringLiteral("GXBH"), QStringLiteral("GXMC"), QStringLiteral("gzmc"),
                                  QStringLiteral("ljmc"), QStringLiteral("xsgz"), QStringLiteral("whf")};
+
+// A code other rows refer to cannot change: they would all be left pointing at nothing.
+bool processInUse(Db& db, const QString& code)
+{
+    static const char* const refs[][2] = {{"JC_GXGY", "GY_GXBH"}, {"JC_GXDEINFO", "GXBH"}, {"JC_WPINFO", "wp_gxbh"},
+                                          {"SC_RWD", "gxbh"},      {"SC_RWDSUB", "SUB_GXBH"}, {"SC_LLD", "SUB_GXBH"},
+                                          {"SC_RKD", "SUB_GXBH"},  {"SC_DZ", "dz_gxbh"},     {"GX_GXJG", "gxbh"},
+                                          {"WH_LL", "GXBH"}};
+    for (const auto& r : refs) {
+        const QString sql = QStringLiteral("select count(*) from %1 where %2 = ?").arg(QLatin1String(r[0]), QLatin1String(r[1]));
+        if (db.scalar(sql, {code}).toInt() > 0)
+            return true;
+    }
+    return false;
 }
+} // namespace
 
 Tfrm_gxinfo::Tfrm_gxinfo(QWidget* parent, int tag)
     : QDialog(parent), tag_(tag), dt_gz_(new DataSet(this)), dt_gx_(new DataSet(this))
@@ -41,6 +57,7 @@ Tfrm_gxinfo::Tfrm_gxinfo(QWidget* parent, int tag)
     grd_gz_->setObjectName(QStringLiteral("grd_gz"));
     grd_gz_->setColumns(columns({{QStringLiteral("gzmc"), QStringLiteral("工种"), 130}}));
     grd_gz_->setReadOnly(true);
+    grd_gz_->horizontalHeader()->setStretchLastSection(true);
     grd_gz_->setDataSet(dt_gz_);
     grd_gz_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* actRefresh = new QAction(QStringLiteral("刷新"), grd_gz_);
@@ -139,6 +156,8 @@ void Tfrm_gxinfo::savePost(DataSet& ds)
             gx->CreateNew();
         else
             gx->LoadById(editedCode_);
+        if (!isNew && code != editedCode_ && processInUse(adoc(), editedCode_))
+            gx->RaiseError(QStringLiteral("此工序已经被使用，故不能修改工序编号"));
         gx->setGXBH(code);
         gx->setGXMC(ds.asString(QStringLiteral("GXMC")));
         gx->setxsgz(ds.asInt(QStringLiteral("xsgz")));

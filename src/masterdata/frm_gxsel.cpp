@@ -6,6 +6,7 @@
 #include "process_common.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -31,6 +32,7 @@ Tfrm_gxsel::Tfrm_gxsel(QWidget* parent) : QDialog(parent), ds_(new DataSet(this)
                                {QStringLiteral("GXBH"), QStringLiteral("工序号"), 70},
                                {QStringLiteral("GXMC"), QStringLiteral("工序名称"), 200}}));
     grid_->setReadOnly(true);
+    grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setDataSet(ds_);
     showRefusals(grid_);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { BitBtnChooseClick(); });

@@ -6,6 +6,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -39,6 +40,7 @@ Tfrm_gydepl::Tfrm_gydepl(QWidget* parent) : QDialog(parent), dt_gx_(new DataSet(
     grd_gx_->setColumns(columns({{QStringLiteral("GXBH"), QStringLiteral("工序号"), 70},
                                  {QStringLiteral("GXMC"), QStringLiteral("工序名称"), 150}}));
     grd_gx_->setReadOnly(true);
+    grd_gx_->horizontalHeader()->setStretchLastSection(true);
     grd_gx_->setDataSet(dt_gx_);
     connect(grd_gx_, &QAbstractItemView::doubleClicked, this, [this] { AddClick(); });
     showRefusals(grd_gx_);

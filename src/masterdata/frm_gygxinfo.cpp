@@ -63,9 +63,9 @@ Tfrm_gygxinfo::Tfrm_gygxinfo(QWidget* parent)
     // Routes.
     grd_gy_ = new DataGrid(this);
     grd_gy_->setObjectName(QStringLiteral("grd_gy"));
-    grd_gy_->setColumns(columns({{QStringLiteral("ID"), QStringLiteral("ID"), 45},
-                                 {QStringLiteral("GY_GYMC"), QStringLiteral("流程路线"), 170},
-                                 {QStringLiteral("gy_ljmc"), QStringLiteral("零件名称"), 150},
+    grd_gy_->setColumns(columns({{QStringLiteral("ID"), QStringLiteral("ID"), 40},
+                                 {QStringLiteral("GY_GYMC"), QStringLiteral("流程路线"), 160},
+                                 {QStringLiteral("gy_ljmc"), QStringLiteral("零件名称"), 140},
                                  {QStringLiteral("gy_gyth"), QStringLiteral("图号"), 120}}));
     grd_gy_->setReadOnly(true);
     grd_gy_->setMultiSelect(true);

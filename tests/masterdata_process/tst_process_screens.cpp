@@ -291,6 +291,30 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from JC_GXINFO where GXBH='02' and GXMC=?"), {QStringLiteral("车外圆")}), 1);
     }
 
+    // Renaming a code that route steps use would leave them naming no process.
+    void process_renameOfUsedCodeRefused()
+    {
+        addRoute(2, QStringLiteral("轴"));
+        addStep(1, 2, QStringLiteral("02"), 1, 0);
+        ScopedDialogs msgs;
+        Tfrm_gxinfo f(nullptr, 0);
+        auto* grid = child<DataGrid>(&f, "grd_gx");
+        QVERIFY(f.dt_gz()->locate(QStringLiteral("gzmc"), QStringLiteral("车工")));
+        QVERIFY(f.dt_gx()->locate(QStringLiteral("GXBH"), QStringLiteral("02")));
+        QVERIFY(typeInto(grid, f.dt_gx()->currentRow(), QStringLiteral("GXBH"), QStringLiteral("12")));
+        click(&f, "nav_post");
+        QCOMPARE(msgs->texts(), (QStringList{QStringLiteral("错误:此工序已经被使用，故不能修改工序编号"), kSaveFailed}));
+        QCOMPARE(count(QStringLiteral("select count(*) from JC_GXINFO where GXBH='02'")), 1);
+
+        // Its other fields still change.
+        msgs->clear();
+        click(&f, "nav_cancel");
+        QVERIFY(typeInto(grid, f.dt_gx()->currentRow(), QStringLiteral("xsgz"), QStringLiteral("26")));
+        click(&f, "nav_post");
+        QCOMPARE(msgs->texts(), QStringList());
+        QCOMPARE(count(QStringLiteral("select xsgz from JC_GXINFO where GXBH='02'")), 26);
+    }
+
     void process_deleteGuards_data()
     {
         QTest::addColumn<QString>("usedBy");
