@@ -35,7 +35,9 @@ Tfrm_gxsel::Tfrm_gxsel(QWidget* parent) : QDialog(parent), ds_(new DataSet(this)
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setDataSet(ds_);
     showRefusals(grid_);
+    // A double-click or Enter on a step chooses it.
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { BitBtnChooseClick(); });
+    connect(grid_, &QAbstractItemView::activated, this, [this] { BitBtnChooseClick(); });
     auto* pl = new QVBoxLayout(page);
     pl->addWidget(grid_);
 

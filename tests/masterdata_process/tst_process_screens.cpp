@@ -770,6 +770,13 @@ private slots:
         QCOMPARE(steps->recordCount(), 3);
         QCOMPARE(steps->state(), DataSet::Browse);
 
+        // "导出EXCEL" writes the right-hand list.
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath(QStringLiteral("steps.xlsx"));
+        msgs->choosePath(xlsx);
+        click(&f, "btn_dc");
+        QVERIFY(QFileInfo(xlsx).size() > 0);
+
         // A quota typed and the window closed: it is saved first.
         msgs->clear();
         QVERIFY(typeInto(grid, 0, QStringLiteral("gy_de"), QStringLiteral("3")));
@@ -866,6 +873,17 @@ private slots:
         QCOMPARE(step->value(QStringLiteral("GXBH")).toString(), QStringLiteral("03"));
         QCOMPARE(step->value(QStringLiteral("GXMC")).toString(), QStringLiteral("车端面"));
         QCOMPARE(step->value(QStringLiteral("gy_xh")).toInt(), 2);
+
+        // Enter on a step chooses it too.
+        w.on(QStringLiteral("Tfrm_gxsel"), [&](QDialog* d) {
+            auto* grid = child<DataGrid>(d, "grd_gxsel");
+            grid->setCurrentColumn(0);
+            QTest::keyClick(grid, Qt::Key_Return);
+            return d->result();
+        });
+        const auto first = Tfrm_gxsel::Pick(nullptr, 2);
+        QVERIFY(first.has_value());
+        QCOMPARE(first->value(QStringLiteral("GXBH")).toString(), QStringLiteral("01"));
 
         // An empty route: "选中" does nothing, the window stays for "关闭".
         bool stayed = false;
