@@ -40,7 +40,7 @@ Tfrm_ckdj::Tfrm_ckdj(QWidget* parent) : QDialog(parent)
 
     auto* save = new QPushButton(QStringLiteral("保存"), this);
     save->setObjectName(QStringLiteral("btn_save"));
-    save->setAutoDefault(false);
+    save->setAutoDefault(true);   // Enter on the focused button saves
     connect(save, &QPushButton::clicked, this, &Tfrm_ckdj::save);
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("btn_cancel"));

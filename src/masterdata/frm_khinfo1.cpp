@@ -47,7 +47,7 @@ Tfrm_khinfo1::Tfrm_khinfo1(QWidget* parent) : QDialog(parent)
 
     auto* save = new QPushButton(QStringLiteral("保存"), this);
     save->setObjectName(QStringLiteral("btn_save"));
-    save->setAutoDefault(false);
+    save->setAutoDefault(true);   // Enter on the focused button saves
     connect(save, &QPushButton::clicked, this, &Tfrm_khinfo1::save);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -6,6 +6,7 @@
 #include "platform/widgets/modal.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@ Tfrm_ysinfo::Tfrm_ysinfo(QWidget* parent) : QDialog(parent)
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setDataSet(list_);
     grid_->setColumns({partners::Col(QStringLiteral("YS"), QStringLiteral("颜色"), 200)});
+    grid_->horizontalHeader()->setStretchLastSection(true);
     partners::ShowRefusals(grid_);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] {
         if (tag_ == 1)
@@ -39,14 +41,14 @@ Tfrm_ysinfo::Tfrm_ysinfo(QWidget* parent) : QDialog(parent)
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &Tfrm_ysinfo::reject);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(navigator_);
     bottom->addStretch();
     bottom->addWidget(close);
 
     auto* v = new QVBoxLayout(this);
+    v->addWidget(navigator_);
     v->addWidget(grid_, 1);
     v->addLayout(bottom);
-    resize(520, 400);
+    resize(460, 420);
 }
 
 void Tfrm_ysinfo::setTag(int tag)

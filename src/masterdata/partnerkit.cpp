@@ -7,7 +7,6 @@
 
 #include <QAbstractItemDelegate>
 #include <QAction>
-#include <QApplication>
 
 namespace pm::partners {
 
@@ -83,9 +82,13 @@ void FollowPosition(DataSet* ds, QLabel* label)
 
 bool PostPending(DataGrid* grid)
 {
-    // A cell still being typed in belongs to the row too.
-    QWidget* editor = QApplication::focusWidget();
-    if (editor && grid->viewport()->isAncestorOf(editor)) {
+    // A cell still being typed in belongs to the row too. Its editor is a child of the
+    // viewport; the focus may be inside it or already on the button that was pressed.
+    QWidget* editor = nullptr;
+    for (QWidget* c : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible())
+            editor = c;
+    if (editor) {
         QMetaObject::invokeMethod(grid, "commitData", Q_ARG(QWidget*, editor));
         QMetaObject::invokeMethod(grid, "closeEditor", Q_ARG(QWidget*, editor),
                                   Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));

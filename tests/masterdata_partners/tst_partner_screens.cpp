@@ -663,8 +663,16 @@ private slots:
                 trigger(&w, "nav_post");
             }
             QCOMPARE(count(QStringLiteral("select count(*) from JC_YSINFO")), 2);
+            // Typed into the first cell and closed without leaving the cell.
+            w.activateWindow();
+            w.grid()->setFocus();
             w.list()->first();
-            w.list()->setValue(QStringLiteral("YS"), QStringLiteral("本色"));
+            const QModelIndex cell = w.grid()->model()->index(0, 0);
+            w.grid()->setCurrentIndex(cell);
+            w.grid()->edit(cell);
+            auto* editor = w.grid()->viewport()->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            editor->setText(QStringLiteral("本色"));
             click(&w, "btn_close");
             QVERIFY(!w.isVisible());
         }
