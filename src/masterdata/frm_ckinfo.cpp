@@ -1,0 +1,151 @@
+#include "frm_ckinfo.h"
+
+#include "data/objects/warehouse.h"
+#include "masterdata/frm_ckdj.h"
+#include "masterdata/partnerkit.h"
+#include "platform/core/dataset.h"
+#include "platform/widgets/datagrid.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/modal.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace pm {
+
+Tfrm_ckinfo::Tfrm_ckinfo(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm_ckinfo"));
+    setWindowTitle(QStringLiteral("仓库资料"));
+    list_ = new DataSet(this);
+    list_->setObjectName(QStringLiteral("dt_ckinfo"));
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto act = [this, bar](const char* name, const QString& text, void (Tfrm_ckinfo::*fn)()) {
+        QAction* a = bar->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, fn);
+        return a;
+    };
+    choose_ = act("act_select", QStringLiteral("选择"), &Tfrm_ckinfo::choose);
+    choose_->setVisible(false);
+    act("act_add", QStringLiteral("新增.&A"), &Tfrm_ckinfo::addStore);
+    act("act_edit", QStringLiteral("编辑.&E"), &Tfrm_ckinfo::editStore);
+    act("act_del", QStringLiteral("删除"), &Tfrm_ckinfo::deleteStore);
+    bar->addSeparator();
+    QAction* back = bar->addAction(QStringLiteral("返回"));
+    back->setObjectName(QStringLiteral("act_back"));
+    connect(back, &QAction::triggered, this, &QDialog::reject);
+
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setDataSet(list_);
+    grid_->setColumns({partners::Col(QStringLiteral("ID"), QStringLiteral("ID"), 50),
+                       partners::Col(QStringLiteral("CK_NO"), QStringLiteral("仓库编号"), 90),
+                       partners::Col(QStringLiteral("CK_MC"), QStringLiteral("仓库名称"), 200)});
+    grid_->setReadOnly(true);
+    partners::ShowRefusals(grid_);
+    connect(grid_, &QAbstractItemView::activated, this, &Tfrm_ckinfo::activated);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(bar);
+    v->addWidget(grid_, 1);
+    resize(420, 360);
+}
+
+void Tfrm_ckinfo::openList()
+{
+    list_->open(partners::Adoc(), QStringLiteral("select * from JC_CKINFO order by ID"));
+}
+
+void Tfrm_ckinfo::setPicking(bool on)
+{
+    picking_ = on;
+    choose_->setVisible(on);
+}
+
+void Tfrm_ckinfo::activated()
+{
+    // A double-click or Enter picks in the chooser and opens the warehouse otherwise.
+    if (picking_)
+        choose();
+    else
+        editStore();
+}
+
+void Tfrm_ckinfo::addStore()
+{
+    try {
+        auto entry = std::make_unique<Tfrm_ckdj>(this);
+        entry->prepareNew();
+        if (ExecModal(entry.get()) == QDialog::Accepted) {
+            openList();
+            list_->locate(QStringLiteral("ID"), entry->savedId());
+        }
+    } catch (const Error& e) {
+        partners::ShowError(e.text());
+    }
+}
+
+void Tfrm_ckinfo::editStore()
+{
+    try {
+        if (!list_->isOpen() || list_->isEmpty())
+            return;
+        const int id = list_->asInt(QStringLiteral("ID"));
+        auto entry = std::make_unique<Tfrm_ckdj>(this);
+        entry->prepareEdit(id);
+        if (ExecModal(entry.get()) == QDialog::Accepted) {
+            openList();
+            list_->locate(QStringLiteral("ID"), id);
+        }
+    } catch (const Error& e) {
+        partners::ShowError(e.text());
+    }
+}
+
+void Tfrm_ckinfo::deleteStore()
+{
+    if (!list_->isOpen() || list_->isEmpty())
+        return;
+    if (!dialogs().confirm(QStringLiteral("确定删除当前记录吗")))
+        return;
+    const int id = list_->asInt(QStringLiteral("ID"));
+    const bool ok = partners::Command([&] {
+        TJC_CKINFO store(partners::Adoc());
+        store.LoadById(id);
+        store.Delete();
+    });
+    if (!ok)
+        return;
+    try {
+        list_->remove();
+    } catch (const Error& e) {
+        partners::ShowError(e.text());
+    }
+    dialogs().info(QStringLiteral("删除成功"), QStringLiteral("提示"));
+}
+
+void Tfrm_ckinfo::choose()
+{
+    if (list_->isOpen() && !list_->isEmpty())
+        accept();
+}
+
+std::optional<QVariantMap> Tfrm_ckinfo::Pick(QWidget* parent)
+{
+    auto dlg = std::make_unique<Tfrm_ckinfo>(parent);
+    dlg->setPicking(true);
+    dlg->openList();
+    if (ExecModal(dlg.get()) != QDialog::Accepted || dlg->list()->isEmpty())
+        return std::nullopt;
+    return partners::CurrentFields(*dlg->list(), {QStringLiteral("ID"), QStringLiteral("CK_NO"), QStringLiteral("CK_MC")});
+}
+
+} // namespace pm

@@ -1,0 +1,196 @@
+#include "frm_ryinfo.h"
+
+#include "data/objects/personnel.h"
+#include "masterdata/partnerkit.h"
+#include "platform/core/dataset.h"
+#include "platform/widgets/datagrid.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/modal.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace pm {
+
+namespace {
+// rybh_old is the number the row was read with: an edited row is found by it, since the
+// number itself may be changed in the grid.
+const QString kColumns = QStringLiteral("select rybh, ryxm, iswxdwf, rybh as rybh_old from JC_RYINFO ");
+}
+
+Tfrm_ryinfo::Tfrm_ryinfo(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm_ryinfo"));
+    setWindowTitle(QStringLiteral("人员管理"));
+    list_ = new DataSet(this);
+    list_->setObjectName(QStringLiteral("dt_ryinfo"));
+    list_->beforePost = [this](DataSet& ds) { beforePost(ds); };
+    list_->beforeDelete = [this](DataSet& ds) { beforeDelete(ds); };
+
+    outside_ = new QRadioButton(QStringLiteral("委外单位"), this);
+    outside_->setObjectName(QStringLiteral("rb_wxdw"));
+    outside_->setChecked(true);
+    workers_ = new QRadioButton(QStringLiteral("自制加工人员"), this);
+    workers_->setObjectName(QStringLiteral("rb_zzry"));
+    connect(outside_, &QRadioButton::clicked, this, &Tfrm_ryinfo::choiceToggled);
+    connect(workers_, &QRadioButton::clicked, this, &Tfrm_ryinfo::choiceToggled);
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("edt_xm"));
+    connect(name_, &QLineEdit::returnPressed, this, &Tfrm_ryinfo::search);
+    auto* find = new QPushButton(QStringLiteral("查找"), this);
+    find->setObjectName(QStringLiteral("btn_find"));
+    find->setAutoDefault(false);
+    connect(find, &QPushButton::clicked, this, &Tfrm_ryinfo::search);
+    auto* top = new QHBoxLayout;
+    top->addWidget(outside_);
+    top->addWidget(workers_);
+    top->addSpacing(16);
+    top->addWidget(new QLabel(QStringLiteral("姓名："), this));
+    top->addWidget(name_, 1);
+    top->addWidget(find);
+
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setDataSet(list_);
+    DataGrid::ColumnSpec kindCol = partners::Col(QStringLiteral("iswxdwf"), QStringLiteral("委外否"), 60);
+    kindCol.checkBox = true;
+    grid_->setColumns({partners::Col(QStringLiteral("rybh"), QStringLiteral("人员编号"), 90),
+                       partners::Col(QStringLiteral("ryxm"), QStringLiteral("姓名"), 180),
+                       kindCol});
+    partners::ShowRefusals(grid_);
+    navigator_ = new partners::RecordNavigator(grid_, this);
+
+    auto* pick = new QPushButton(QStringLiteral("选中"), this);
+    pick->setObjectName(QStringLiteral("btn_select"));
+    pick->setAutoDefault(false);
+    connect(pick, &QPushButton::clicked, this, &Tfrm_ryinfo::choose);
+    auto* close = new QPushButton(QStringLiteral("&C.关闭"), this);
+    close->setObjectName(QStringLiteral("btn_close"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &Tfrm_ryinfo::reject);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(navigator_);
+    bottom->addStretch();
+    bottom->addWidget(pick);
+    bottom->addWidget(close);
+
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(grid_, 1);
+    v->addLayout(bottom);
+    resize(620, 480);
+
+    list_->open(partners::Adoc(), kColumns + QStringLiteral("where rybh<>'' order by rybh"));
+}
+
+void Tfrm_ryinfo::setKind(Kind kind)
+{
+    (kind == OutsideUnits ? outside_ : workers_)->setChecked(true);
+    choiceToggled();
+}
+
+void Tfrm_ryinfo::lockKind(bool on)
+{
+    outside_->setEnabled(!on);
+    workers_->setEnabled(!on);
+}
+
+void Tfrm_ryinfo::choiceToggled()
+{
+    const Kind chosen = outside_->isChecked() ? OutsideUnits : Workers;
+    // A row being typed is stored under the kind of the list it was typed in.
+    if (!partners::PostPending(grid_)) {
+        (kind_ == OutsideUnits ? outside_ : workers_)->setChecked(true);
+        return;
+    }
+    kind_ = chosen;
+    search();
+}
+
+void Tfrm_ryinfo::search()
+{
+    if (!partners::PostPending(grid_))
+        return;
+    kind_ = outside_->isChecked() ? OutsideUnits : Workers;
+    Db& db = partners::Adoc();
+    const QString sql = kColumns + QStringLiteral("where rybh<>'' and ")
+        + (kind_ == OutsideUnits ? QStringLiteral("iswxdwf=1") : QStringLiteral("iswxdwf<>1"))
+        + QStringLiteral(" and coalesce(ryxm,'') ") + db.likeOp() + QStringLiteral(" ? escape '\\' order by rybh");
+    try {
+        list_->open(db, sql, {QStringLiteral("%") + escapeLike(name_->text().trimmed()) + QStringLiteral("%")});
+    } catch (const Error& e) {
+        partners::ShowError(e.text());
+    }
+}
+
+void Tfrm_ryinfo::beforePost(DataSet& ds)
+{
+    const bool isNew = ds.state() == DataSet::Insert;
+    const QString loaded = ds.asString(QStringLiteral("rybh_old"));
+    const QString rybh = ds.asString(QStringLiteral("rybh"));
+    const bool outsourced = kind_ == OutsideUnits;
+    const bool ok = partners::Command([&] {
+        TJC_RYINFO person(partners::Adoc());
+        if (isNew)
+            person.CreateNew();
+        else
+            person.LoadById(loaded);
+        person.set_rybh(rybh);
+        person.set_ryxm(ds.asString(QStringLiteral("ryxm")));
+        person.set_iswxdwf(outsourced);
+        person.Save();
+    });
+    if (!ok) {
+        dialogs().info(QStringLiteral("保存失败"), QStringLiteral("提示"));
+        partners::Abort();
+    }
+    // The row now shows what was stored and is found by its new number from here on.
+    ds.setValue(QStringLiteral("rybh_old"), rybh);
+    ds.setValue(QStringLiteral("iswxdwf"), outsourced ? 1 : 0);
+}
+
+void Tfrm_ryinfo::beforeDelete(DataSet& ds)
+{
+    const QString loaded = ds.asString(QStringLiteral("rybh_old"));
+    const bool ok = partners::Command([&] {
+        TJC_RYINFO person(partners::Adoc());
+        person.LoadById(loaded);
+        person.Delete();
+    });
+    if (!ok) {
+        dialogs().info(QStringLiteral("删除失败"), QStringLiteral("提示"));
+        partners::Abort();
+    }
+}
+
+void Tfrm_ryinfo::choose()
+{
+    if (list_->isEmpty() || !partners::PostPending(grid_) || list_->isEmpty())
+        return;
+    accept();
+}
+
+void Tfrm_ryinfo::reject()
+{
+    if (!partners::PostPending(grid_))
+        return;
+    QDialog::reject();
+}
+
+std::optional<QVariantMap> Tfrm_ryinfo::Pick(QWidget* parent, Kind kind, const QString& name)
+{
+    auto dlg = std::make_unique<Tfrm_ryinfo>(parent);
+    dlg->lockKind(true);
+    dlg->nameBox()->setText(name);
+    dlg->setKind(kind);
+    if (ExecModal(dlg.get()) != QDialog::Accepted || dlg->list()->isEmpty())
+        return std::nullopt;
+    return partners::CurrentFields(*dlg->list(), {QStringLiteral("rybh"), QStringLiteral("ryxm"), QStringLiteral("iswxdwf")});
+}
+
+} // namespace pm
