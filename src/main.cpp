@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "masterdata/register_partners.h"
 #include "masterdata/register_process.h"
 
 #include <QApplication>
@@ -8,5 +9,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Each screen library says how its commands open their screens.
     pm::RegisterProcessScreens();
+    pm::RegisterPartnerScreens();
     return pm::runClient(app);
 }

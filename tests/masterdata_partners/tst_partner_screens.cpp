@@ -1,3 +1,4 @@
+#include "app/tool/toolui.h"
 #include "app/datamodule.h"
 #include "app/shell/screens.h"
 #include "masterdata/frm_ckdj.h"
@@ -149,7 +150,7 @@ private slots:
         DM = new TDM(tdb_->settings());
         QString why;
         QVERIFY2(DM->adoc.open(&why), qPrintable(why));
-        Tool = new TKVNTOOL(DM->adoc);
+        Tool = new TKVNTOOLUI(DM->adoc);
         DbLink = new tdblink;
         db().execCount(QStringLiteral("insert into kh_yhyinfo(kh_no,kh_xm,kh_isczy) values('07','测试员',1)"));
         const int id = count(QStringLiteral("select autoid from kh_yhyinfo where kh_no='07'"));
