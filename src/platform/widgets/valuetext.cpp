@@ -1,29 +1,14 @@
 #include "valuetext.h"
 
+#include "platform/core/dataset.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <cmath>
 
 namespace pm {
 
-bool isNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
+bool isNumber(const QVariant& value) { return isNumberValue(value); }
 
 bool asDateTime(const QVariant& value, QDateTime* out, bool* hasTime)
 {
