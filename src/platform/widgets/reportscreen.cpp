@@ -1,6 +1,7 @@
 #include "reportscreen.h"
 
 #include "dialogs.h"
+#include "flowlayout.h"
 #include "gridcolumns.h"
 #include "gridprint.h"
 #include "modal.h"
@@ -103,17 +104,16 @@ ReportScreen::ReportScreen(Db& db, QWidget* parent) : QWidget(parent), db_(db)
 {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnl_filter"));
-    auto* top = new QHBoxLayout(panel);
-    top->setContentsMargins(8, 6, 8, 6);
-    top->setSpacing(12);
-    rows_ = new QVBoxLayout;
-    rows_->setSpacing(6);
-    top->addLayout(rows_);
-    top->addStretch(1);
-    buttons_ = new QHBoxLayout;
+    // Filters wrap onto more lines in a narrow window; the buttons keep to the right.
+    flow_ = new FlowLayout(panel, 16, 6);
+    flow_->setContentsMargins(8, 6, 8, 6);
+    flow_->setLastAtRight(true);
+    auto* bar = new QWidget(panel);
+    bar->setObjectName(QStringLiteral("pnl_buttons"));
+    buttons_ = new QHBoxLayout(bar);
+    buttons_->setContentsMargins(0, 0, 0, 0);
     buttons_->setSpacing(6);
-    top->addLayout(buttons_);
-    top->setAlignment(buttons_, Qt::AlignTop);
+    flow_->addWidget(bar);
 
     ds_ = new DataSet(this);
     ds_->setObjectName(QStringLiteral("dt_report"));
@@ -145,38 +145,35 @@ void ReportScreen::showError(const QString& text) { dialogs().error(text); }
 
 // ---- filter panel --------------------------------------------------------------------------
 
-QHBoxLayout* ReportScreen::row()
+void ReportScreen::addRowBreak() { flow_->addBreak(); }
+
+QWidget* ReportScreen::group(const QList<QWidget*>& parts)
 {
-    if (rows_->count() == 0)
-        addRowBreak();
-    return static_cast<QHBoxLayout*>(rows_->itemAt(rows_->count() - 1)->layout());
+    auto* g = new QWidget(this);
+    auto* lay = new QHBoxLayout(g);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(4);
+    for (QWidget* w : parts)
+        lay->addWidget(w);
+    flow_->insertWidget(flow_->count() - 1, g);   // before the buttons
+    return g;
 }
 
-void ReportScreen::addRowBreak()
+QLabel* ReportScreen::label(const QString& text, QWidget* buddy, const QString& name)
 {
-    auto* r = new QHBoxLayout;
-    r->setSpacing(4);
-    r->addStretch(1);
-    rows_->addLayout(r);
+    auto* l = new QLabel(text, this);
+    l->setObjectName(QStringLiteral("lbl_") + name);
+    l->setBuddy(buddy);
+    return l;
 }
 
-void ReportScreen::addField(const QString& label, QWidget* w, const QString& name)
+void ReportScreen::addField(const QString& text, QWidget* w, const QString& name)
 {
-    QHBoxLayout* r = row();
-    const int at = r->count() - 1;   // before the closing stretch
-    int used = 0;
-    if (!label.isEmpty()) {
-        auto* l = new QLabel(label, this);
-        l->setObjectName(QStringLiteral("lbl_") + name);
-        l->setBuddy(w);
-        r->insertWidget(at, l);
-        ++used;
-    }
     w->setObjectName(name);
-    r->insertWidget(at + used, w);
-    // A little air between one filter and the next.
-    if (at > 0)
-        r->insertSpacing(at, 10);
+    if (text.isEmpty())
+        group({w});
+    else
+        group({label(text, w, name), w});
 }
 
 template <class W>
@@ -190,21 +187,17 @@ W* ReportScreen::need(const QString& name) const
 
 QWidget* ReportScreen::control(const QString& name) const { return findChild<QWidget*>(name); }
 
-void ReportScreen::addDateRange(const QString& label, const QString& toLabel, const QString& fromName,
+void ReportScreen::addDateRange(const QString& text, const QString& toText, const QString& fromName,
                                 const QString& toName)
 {
     const QDate today = db_.serverDate();
     fromName_ = fromName;
     toName_ = toName;
-    addField(label, newDateEdit(this, TKVNTOOL::MonthStart(today)), fromName);
-    QHBoxLayout* r = row();
-    auto* l = new QLabel(toLabel, this);
-    l->setObjectName(QStringLiteral("lbl_") + toName);
-    auto* to = newDateEdit(this, today);
+    QDateEdit* from = newDateEdit(this, TKVNTOOL::MonthStart(today));
+    from->setObjectName(fromName);
+    QDateEdit* to = newDateEdit(this, today);
     to->setObjectName(toName);
-    l->setBuddy(to);
-    r->insertWidget(r->count() - 1, l);
-    r->insertWidget(r->count() - 1, to);
+    group({label(text, from, fromName), from, label(toText, to, toName), to});
 }
 
 QDate ReportScreen::from() const { return fromName_.isEmpty() ? QDate() : date(fromName_); }

@@ -25,6 +25,7 @@ class QVBoxLayout;
 namespace pm {
 
 class Db;
+class FlowLayout;
 
 // What the standard buttons and print-menu entries of a report do.
 enum class ReportAction {
@@ -66,7 +67,8 @@ public:
     Db& db() const { return db_; }
 
     // ---- filter panel ------------------------------------------------------------------
-    // Filters are laid out left to right in the order added; addRowBreak() starts a new line.
+    // Filters are laid out left to right in the order added and wrap in a narrow window;
+    // addRowBreak() starts a new line. The buttons follow, at the right.
     // Each control gets the name given (tests and the report find it by objectName).
 
     // From-date and to-date, set to MonthStart(server date) .. server date.
@@ -194,7 +196,8 @@ signals:
     void searched(int rows);
 
 private:
-    QHBoxLayout* row();
+    QWidget* group(const QList<QWidget*>& parts);
+    QLabel* label(const QString& text, QWidget* buddy, const QString& name);
     void addField(const QString& label, QWidget* w, const QString& name);
     template <class W> W* need(const QString& name) const;
     void print(ReportAction action);
@@ -204,7 +207,7 @@ private:
     static QString actionName(ReportAction a, bool menu);
 
     Db& db_;
-    QVBoxLayout* rows_;
+    FlowLayout* flow_;
     QHBoxLayout* buttons_;
     QSplitter* split_;
     DataSet* ds_;
