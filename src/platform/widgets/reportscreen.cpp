@@ -421,15 +421,17 @@ bool ReportScreen::search()
 {
     if (!query_)
         return false;
-    if (beforeSearch)
-        beforeSearch();
-    // The statement is composed inside the wait: look-ups it makes count as the search.
-    ShowWait(waitText_);
     try {
+        if (beforeSearch)
+            beforeSearch();
+        // The statement is composed inside the wait: look-ups it makes count as the search.
+        ShowWait(waitText_);
         const Query q = query_();
         ds_->open(db_, q.sql, q.binds);
         openDetail();
         HideWait();
+        if (afterSearch)
+            afterSearch();
     } catch (const Error& e) {
         HideWait();
         ds_->close();
@@ -438,8 +440,6 @@ bool ReportScreen::search()
         showError(e.text());
         return false;
     }
-    if (afterSearch)
-        afterSearch();
     emit searched(ds_->recordCount());
     return true;
 }
@@ -581,6 +581,15 @@ QString ReportScreen::actionName(ReportAction a, bool menu)
 }
 
 void ReportScreen::run(ReportAction action)
+{
+    try {
+        perform(action);
+    } catch (const Error& e) {
+        showError(e.text());
+    }
+}
+
+void ReportScreen::perform(ReportAction action)
 {
     switch (action) {
     case ReportAction::Search:

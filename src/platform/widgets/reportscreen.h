@@ -200,6 +200,7 @@ private:
     QLabel* label(const QString& text, QWidget* buddy, const QString& name);
     void addField(const QString& label, QWidget* w, const QString& name);
     template <class W> W* need(const QString& name) const;
+    void perform(ReportAction action);
     void print(ReportAction action);
     void openDetail();
     void showError(const QString& text);
