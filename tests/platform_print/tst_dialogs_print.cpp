@@ -1,4 +1,4 @@
-#include "xlsxread.h"
+#include "support/xlsxread.h"
 
 #include "platform/core/roles.h"
 #include "platform/widgets/dialogs.h"

@@ -112,6 +112,7 @@ class GridModel : public DataSetModel {
 public:
     using DataSetModel::DataSetModel;
     QString markerField;
+    DataGrid::RowColors rowColors;
 
     bool isTotal(int row) const
     {
@@ -123,6 +124,15 @@ public:
     {
         if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && index.isValid() && isTotal(index.row()))
             return role == Qt::BackgroundRole ? QVariant(QBrush(kTotalBackground)) : QVariant(QBrush(Qt::black));
+        if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && index.isValid() && rowColors && dataSet()
+            && index.row() < dataSet()->recordCount()) {
+            QColor back, text;
+            if (rowColors(*dataSet(), index.row(), &back, &text)) {
+                const QColor& c = role == Qt::BackgroundRole ? back : text;
+                if (c.isValid())
+                    return QBrush(c);
+            }
+        }
         return DataSetModel::data(index, role);
     }
 };
@@ -414,6 +424,26 @@ void DataGrid::scheduleFooter()
     });
 }
 
+double DataGrid::sumWithoutTotals(const DataSet& ds, const QString& field) const
+{
+    if (marker_.isEmpty() || !ds.hasField(marker_))
+        return ds.sum(field);
+    // The lines, when any are shown; the total rows when only they are (the "合计" box).
+    const int f = ds.fieldIndex(field), m = ds.fieldIndex(marker_);
+    double lines = 0, totals = 0;
+    bool anyLine = false;
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        const bool total = isTotalMark(ds.value(r, m));
+        anyLine = anyLine || !total;
+        const QVariant v = ds.value(r, f);
+        if (v.isNull())
+            continue;
+        const double x = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();
+        (total ? totals : lines) += x;
+    }
+    return roundTo(anyLine ? lines : totals, 8);
+}
+
 void DataGrid::recomputeFooter() const
 {
     footerDirty_ = false;
@@ -426,7 +456,7 @@ void DataGrid::recomputeFooter() const
             text = footerCaptions_.value(field.toLower());
         } else if (c < specs_.size() && specs_[c].footerSum && ds && ds->isOpen() && ds->hasField(field)) {
             const QString& fmt = specs_[c].format;
-            const double s = ds->sum(field);
+            const double s = sumWithoutTotals(*ds, field);
             text = fmt.isEmpty() || isDateFormat(fmt) ? displayText(s) : formatValue(s, fmt);
         }
         footerTexts_ << text;
@@ -448,6 +478,13 @@ void DataGrid::setTotalMarker(const QString& field)
 {
     marker_ = field;
     model_->markerField = field;
+    scheduleFooter();
+    viewport()->update();
+}
+
+void DataGrid::setRowColors(RowColors fn)
+{
+    model_->rowColors = std::move(fn);
     viewport()->update();
 }
 

@@ -2,6 +2,7 @@
 #include "platform/core/dataset.h"
 #include "platform/core/datasetmodel.h"
 
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -51,9 +52,15 @@ public:
     bool hasFooter() const;
 
     // Rows whose marker field reads "合计" or "合  计" are drawn light green with black text.
+    // Footer sums leave them out (their figures are already in the lines they total) unless
+    // only total rows are shown.
     void setTotalMarker(const QString& field);
     QString totalMarker() const { return marker_; }
     bool isTotalRow(int row) const;
+    // Colours of other rows, e.g. a note not yet fully returned: answer true and set either
+    // colour (an invalid colour keeps the default). Total rows keep their own colours.
+    using RowColors = std::function<bool(const DataSet& ds, int row, QColor* background, QColor* text)>;
+    void setRowColors(RowColors fn);
 
     void setFrozenFirstColumn(bool on);
     bool isFirstColumnFrozen() const { return frozen_ != nullptr; }
@@ -96,6 +103,7 @@ private:
     void titleClicked(int logical);
     void scheduleFooter();
     void recomputeFooter() const;
+    double sumWithoutTotals(const DataSet& ds, const QString& field) const;
     int footerHeight() const;
     QRect buttonRect(const QRect& cell) const;
     template <class F> void guarded(F&& f);

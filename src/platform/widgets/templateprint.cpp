@@ -1,6 +1,7 @@
 #include "templateprint.h"
 #include "dialogs.h"
 #include "templatedesigner.h"
+#include "modal.h"
 #include "valuetext.h"
 
 #include "platform/core/kvntool.h"
@@ -491,7 +492,7 @@ bool TemplatePrinter::savePdf(const QString& baseName, const TemplateData& data,
 void TemplatePrinter::design(const QString& baseName, const TemplateData& data)
 {
     TemplateDesigner designer(templatePath(baseName), data, QApplication::activeWindow());
-    designer.exec();
+    ExecModal(&designer);   // tests answer it like any modal screen
 }
 
 } // namespace pm

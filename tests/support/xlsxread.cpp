@@ -1,4 +1,4 @@
-#include "xlsxread.h"
+#include "support/xlsxread.h"
 
 #include <QFile>
 #include <QRegularExpression>
