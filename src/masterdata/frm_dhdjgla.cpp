@@ -33,9 +33,8 @@ QLineEdit* field(const char* name, bool readOnly)
 {
     auto* e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(readOnly);
     if (readOnly)
-        e->setFocusPolicy(Qt::ClickFocus);
+        items::ShowOnly(e);
     return e;
 }
 
@@ -286,6 +285,7 @@ void Tfrm_dhdjglA::confirm()
     const DataSet& q = *dt_de;
     const DataSet& fees = *dt_whde;
     int written = 0;
+    int failing = -1;   // the fee row being written when the save stopped
     const bool ok = items::Run([&] {
         items::Slot<TJC_GXDEINFO> quota(DbLink->JC_GXDEINFO);
         if (tag_ == 0) {
@@ -301,6 +301,7 @@ void Tfrm_dhdjglA::confirm()
         quota->setDJJE(q.asDouble(QStringLiteral("DJJE")));
         quota->Save();
         for (int r = 0; r < fees.recordCount(); ++r) {
+            failing = r;
             items::Slot<TJC_WHDEINFO> fee(DbLink->JC_WHDEINFO);
             fee->CreateNew();
             fee->setsub_fid(quota->AUTOID());
@@ -310,10 +311,15 @@ void Tfrm_dhdjglA::confirm()
             fee->setsub_djrq(toDate(fees.value(r, QStringLiteral("sub_djrq"))));
             fee->Save();
         }
+        failing = -1;
         written = quota->AUTOID();
     });
-    if (!ok)
+    if (!ok) {
+        // Nothing was kept; show the user the row that was refused.
+        if (failing >= 0 && failing < dt_whde->recordCount())
+            dt_whde->moveTo(failing);
         return;
+    }
     savedId_ = written;
     dialogs().info(QStringLiteral("保存成功"), QStringLiteral("提示"));
     accept();

@@ -31,7 +31,8 @@ QLineEdit* lineEdit(const char* name, bool readOnly = false)
 {
     auto* e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(readOnly);
+    if (readOnly)
+        items::ShowOnly(e);
     return e;
 }
 
@@ -82,8 +83,6 @@ Tfrm_wpdj::Tfrm_wpdj(QWidget* parent, int tag) : QDialog(parent), tag_(tag)
     dywpmc = lineEdit("dywpmc", true);
     dywpgg = lineEdit("dywpgg", true);
     dywpjldw = lineEdit("dywpjldw", true);
-    for (auto* e : {dywpno, dywpmc, dywpgg, dywpjldw})
-        e->setFocusPolicy(Qt::ClickFocus);
     bt_cl = new QToolButton;
     bt_cl->setObjectName(QStringLiteral("bt_cl"));
     bt_cl->setText(QStringLiteral("..."));

@@ -117,18 +117,18 @@ Tfrm_wpfl::Tfrm_wpfl(QWidget* parent, int tag) : QDialog(parent), tag_(tag)
     DataGrid::ColumnSpec product = items::Col(QStringLiteral("WP_ISCPF"), QStringLiteral("产品否"), 50);
     product.readOnly = true;
     product.checkBox = true;
-    DataGrid::ColumnSpec price = items::Col(QStringLiteral("wp_dj"), QStringLiteral("单价"), 80);
+    DataGrid::ColumnSpec price = items::Col(QStringLiteral("wp_dj"), QStringLiteral("单价"), 72);
     price.format = QStringLiteral("0.00");
     dbg_wpinfo->setColumns({items::Col(QStringLiteral("WP_SFXJ"), QStringLiteral("标志"), 40),
                             items::Col(QStringLiteral("WP_NO"), QStringLiteral("物品编号"), 100),
                             items::Col(QStringLiteral("WP_XH"), QStringLiteral("图号"), 120),
                             items::Col(QStringLiteral("WP_MC"), QStringLiteral("物品名称"), 150),
-                            items::Col(QStringLiteral("WP_GG"), QStringLiteral("规格"), 130),
+                            items::Col(QStringLiteral("WP_GG"), QStringLiteral("规格"), 120),
                             items::Col(QStringLiteral("WP_JLDW"), QStringLiteral("计量单位"), 64),
                             items::Col(QStringLiteral("wp_fzdw"), QStringLiteral("辅助单位"), 64),
                             items::Col(QStringLiteral("wp_gyid_l"), QStringLiteral("工艺"), 110),
                             product,
-                            items::Col(QStringLiteral("WP_BZ"), QStringLiteral("备注"), 140),
+                            items::Col(QStringLiteral("WP_BZ"), QStringLiteral("备注"), 120),
                             items::Col(QStringLiteral("des"), QStringLiteral("有无定额"), 64),
                             price});
     dbg_wpinfo->setReadOnly(true);
@@ -337,8 +337,8 @@ void Tfrm_wpfl::editItem()
     const int id = currentId();
     Tfrm_wpdj f(this, 1);
     f.openEdit(id);
-    if (ExecModal(&f) == QDialog::Accepted)
-        reopenAt(id);
+    ExecModal(&f);
+    reopenAt(id);   // also after a cancel: another client may have changed the level
 }
 
 void Tfrm_wpfl::deleteItem()
@@ -429,8 +429,13 @@ bool Tfrm_wpfl::eventFilter(QObject* o, QEvent* e)
 
 std::optional<QVariantMap> Tfrm_wpfl::Pick(std::unique_ptr<Tfrm_wpfl>& keeper)
 {
-    if (!keeper)
+    if (!keeper) {
         keeper = std::make_unique<Tfrm_wpfl>(nullptr, 1);
+    } else {
+        // Same level and filter as left, rows as they are now.
+        keeper->openRoutes();
+        keeper->reopenAt(keeper->currentId());
+    }
     if (ExecModal(keeper.get()) != QDialog::Accepted || keeper->dt_wpinfo->isEmpty())
         return std::nullopt;
     return items::CanonicalRow(*keeper->dt_wpinfo, TJC_WPINFO::Def);

@@ -7,6 +7,8 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 
+#include <QLineEdit>
+#include <QPalette>
 #include <functional>
 #include <memory>
 
@@ -35,6 +37,16 @@ public:
 private:
     std::unique_ptr<Tbase>& slot_;
 };
+
+// A box the user reads but does not type into: read-only, greyed, skipped by Tab and Enter.
+inline void ShowOnly(QLineEdit* e)
+{
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    e->setPalette(p);
+}
 
 // A grid column by field, title and width; the rest as the spec's defaults.
 inline DataGrid::ColumnSpec Col(const QString& field, const QString& title, int width)

@@ -369,18 +369,19 @@ private slots:
         QCOMPARE(toNumber(picked->value(QStringLiteral("wp_dj"))), 5.5);
         QCOMPARE(keeper->tag(), 1);
 
-        // Again: the same window at level 1; Esc cancels.
+        // Again: the same window at level 1 with the rows of now; Esc cancels.
+        addItem(db, 4, QStringLiteral("YL-3"), q8("钢管"), QStringLiteral("0000100003"), QStringLiteral("00001"));
         {
             ScopedModalHandler h([&](QDialog* d) {
                 auto* f = qobject_cast<Tfrm_wpfl*>(d);
-                levelsSeen << f->level();
+                levelsSeen << f->level() << f->dt_wpinfo->recordCount();
                 QTest::keyClick(f, Qt::Key_Escape);
                 return f->result();
             });
             picked = Tfrm_wpfl::Pick(keeper);
         }
         QVERIFY(!picked);
-        QCOMPARE(levelsSeen, QList<int>({0, 1}));
+        QCOMPARE(levelsSeen, QList<int>({0, 1, 3}));
     }
 
     void flatChooser()

@@ -276,9 +276,11 @@ private slots:
                 addFeeRow(&e, QString::fromLatin1(c.unit), c.fee);
             if (QByteArray(c.unit).isEmpty())
                 QVERIFY(e.dt_whde->asString(QStringLiteral("sub_rybh")).isEmpty());
+            e.dt_whde->first();
             e.bt_ok->click();
 
             QCOMPARE(env.msgs().texts(), QStringList({q8(c.message)}));
+            QCOMPARE(e.dt_whde->recNo(), e.dt_whde->recordCount());   // the refused (last) row is current
             QVERIFY(e.isVisible());
             QCOMPARE(e.result(), int(QDialog::Rejected));
             QCOMPARE(toNumber(db.scalar(QStringLiteral("select DJJE from JC_GXDEINFO where AUTOID=?"), {quota})), 1.5);
