@@ -1,6 +1,5 @@
 #include "app/startup.h"
-#include "masterdata/register_partners.h"
-#include "masterdata/register_process.h"
+#include "masterdata/register_masterdata.h"
 
 #include <QApplication>
 
@@ -8,7 +7,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // Each screen library says how its commands open their screens.
-    pm::RegisterProcessScreens();
-    pm::RegisterPartnerScreens();
+    pm::RegisterMasterdataScreens();
     return pm::runClient(app);
 }

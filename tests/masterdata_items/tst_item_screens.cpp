@@ -7,7 +7,7 @@
 #include "masterdata/register_items.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
-#include "screenenv.h"
+#include "support/screenenv.h"
 
 #include <QAction>
 #include <QCheckBox>

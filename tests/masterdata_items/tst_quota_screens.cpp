@@ -4,8 +4,8 @@
 #include "masterdata/frm_wpfl.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
-#include "platform_print/xlsxread.h"
-#include "screenenv.h"
+#include "support/xlsxread.h"
+#include "support/screenenv.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,6 +2,7 @@
 // A logged-in client on a fresh database: the data module, DbLink, the tool service, an
 // operator with the permissions a test asks for and scripted message boxes.
 #include "app/datamodule.h"
+#include "app/tool/toolui.h"
 #include "platform/widgets/modal.h"
 #include "platform/widgets/scripteddialogs.h"
 #include "support/testdb.h"
@@ -25,7 +26,7 @@ public:
             throw Error(QStringLiteral("cannot open the client connection: ") + why);
         DM = dm_.get();
         DbLink = &link_;
-        tool_ = std::make_unique<TKVNTOOL>(dm_->adoc);
+        tool_ = std::make_unique<TKVNTOOLUI>(dm_->adoc);
         Tool = tool_.get();
         const int id = db().scalar(QStringLiteral("insert into kh_yhyinfo(kh_no, kh_xm, kh_ps, kh_isczy, kh_isgly) "
                                                   "values('01', '测试员', '', 1, 0) returning autoid")).toInt();
@@ -52,7 +53,7 @@ private:
     TestDb t_;
     std::unique_ptr<TDM> dm_;
     tdblink link_;
-    std::unique_ptr<TKVNTOOL> tool_;
+    std::unique_ptr<TKVNTOOLUI> tool_;
     std::unique_ptr<Tkh_yhyinfo> op_;
     ScopedDialogs dialogs_;
 };
