@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace pm {
 
@@ -62,6 +64,9 @@ bool Client::start()
         return false;
 
     main_ = new Tfrm_main;
+    // Without a window manager (a bare X server) maximising does nothing: fill the screen anyway.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        main_->setGeometry(screen->availableGeometry());
     main_->showMaximized();
     main_->openLauncher();
     QPointer<Tfrm_main> w = main_;
