@@ -235,6 +235,8 @@ void Tfrm_scrwddj::build()
             h->addWidget(dots);
         }
         const int row = k / 4, column = (k % 4) * 2;
+        if (column > 0)
+            label->setContentsMargins(12, 0, 0, 0);   // keeps the pairs apart
         form->addWidget(label, row, column);
         form->addWidget(cell, row, column + 1);
     }
