@@ -382,6 +382,40 @@ private slots:
         QCOMPARE(count(QStringLiteral("select GYLXID from SC_RWD where ID=?"), {f->sheetId()}), 10);
     }
 
+    // Enter in "部件名称：" opens the item picker with the typed name already searched;
+    // closing it without a choice leaves the sheet's item as it was.
+    void enterInNameSearchesItems()
+    {
+        auto f = newSheet(kShaft);
+        auto* name = child<QLineEdit>(f.get(), QStringLiteral("wp_mc"));
+        name->clear();
+        QTest::sendKeyEvent(QTest::Press, name, Qt::Key_unknown, QStringLiteral("跳号"), Qt::NoModifier);   // typed by an input method
+        QString searched;
+        QStringList found;
+        Windows w;
+        w.on(QStringLiteral("Tfrm_wpsel"), [&](QDialog* d) {
+            auto* p = static_cast<Tfrm_wpsel*>(d);
+            searched = p->ed_find->text();
+            for (int r = 0; r < p->dt_wpsel->recordCount(); ++r)
+                found << p->dt_wpsel->value(r, QStringLiteral("WP_NO")).toString();
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(searched, QStringLiteral("跳号"));
+        QCOMPARE(found, QStringList{QStringLiteral("LJ-021")});
+        QCOMPARE(f->dt_rwd()->asInt(QStringLiteral("WPID")), kShaft);
+
+        w.on(QStringLiteral("Tfrm_wpsel"), [&](QDialog* d) {
+            static_cast<Tfrm_wpsel*>(d)->choose();
+            return d->result();
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(f->dt_rwd()->asInt(QStringLiteral("WPID")), kGapped);
+        QCOMPARE(f->dt_rwd()->asInt(QStringLiteral("GYLXID")), 11);
+        QCOMPARE(f->dt_rwd()->asInt(QStringLiteral("dywpid")), 0);
+        QCOMPARE(name->text(), QStringLiteral("跳号件"));
+    }
+
     // The actual and available stock of the material the part is made from; empty without one.
     void stockFiguresOfTheMaterial()
     {
