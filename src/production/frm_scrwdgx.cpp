@@ -328,7 +328,7 @@ Tfrm_scrwdgx::Tfrm_scrwdgx(QWidget* parent)
     split->setObjectName(QStringLiteral("spl_rows"));
     split->addWidget(lydBox);
     split->addWidget(rkdBox);
-    split->setStretchFactor(0, 4);
+    split->setStretchFactor(0, 5);
     split->setStretchFactor(1, 9);
     split->setChildrenCollapsible(false);
 
@@ -390,7 +390,7 @@ Tfrm_scrwdgx::Tfrm_scrwdgx(QWidget* parent)
     setTabOrder(jqbl, grd_lyd_);
     setTabOrder(grd_lyd_, grd_rkd_);
     installEnterMovesNext(this);
-    resize(1080, 720);
+    resize(1200, 720);
 }
 
 Tfrm_scrwdgx::~Tfrm_scrwdgx() = default;
@@ -399,11 +399,11 @@ void Tfrm_scrwdgx::buildGrids()
 {
     grd_lyd_ = new DataGrid(this);
     grd_lyd_->setObjectName(QStringLiteral("grd_lyd"));
-    QList<DataGrid::ColumnSpec> lyd{col(QStringLiteral("SUB_FLRQ"), QStringLiteral("发料时间"), 92, kDate),
-                                    col(QStringLiteral("SUB_CZY"), QStringLiteral("操作员"), 100),
-                                    col(QStringLiteral("SUB_LLSL"), QStringLiteral("实发数"), 70, kQty),
-                                    col(QStringLiteral("sub_zl"), QStringLiteral("重量"), 60, kQty),
-                                    col(QStringLiteral("SUB_BZ"), QStringLiteral("备注"), 120)};
+    QList<DataGrid::ColumnSpec> lyd{col(QStringLiteral("SUB_FLRQ"), QStringLiteral("发料时间"), 86, kDate),
+                                    col(QStringLiteral("SUB_CZY"), QStringLiteral("操作员"), 84),
+                                    col(QStringLiteral("SUB_LLSL"), QStringLiteral("实发数"), 62, kQty),
+                                    col(QStringLiteral("sub_zl"), QStringLiteral("重量"), 54, kQty),
+                                    col(QStringLiteral("SUB_BZ"), QStringLiteral("备注"), 90)};
     lyd[2].footerSum = true;
     lyd[1].onButton = [this](DataGrid& g) { ChooseWorker(&g); };
     grd_lyd_->setColumns(lyd);
@@ -413,18 +413,18 @@ void Tfrm_scrwdgx::buildGrids()
 
     grd_rkd_ = new DataGrid(this);
     grd_rkd_->setObjectName(QStringLiteral("grd_rkd"));
-    QList<DataGrid::ColumnSpec> rkd{col(QStringLiteral("SUB_CZY"), QStringLiteral("操作员"), 100),
-                                    col(QStringLiteral("SUB_RKRQ"), QStringLiteral("入库日期"), 92, kDate),
-                                    col(QStringLiteral("SUB_ZPSL"), QStringLiteral("正品数量"), 66, kQty),
-                                    col(QStringLiteral("sub_zl"), QStringLiteral("重量"), 56, kQty),
-                                    col(QStringLiteral("SUB_HYPSL"), QStringLiteral("回用品数量"), 74, kQty),
-                                    col(QStringLiteral("SUB_PFSL"), QStringLiteral("报废数量"), 66, kQty),
-                                    col(QStringLiteral("sub_cztksl"), QStringLiteral("材质退库"), 66, kQty),
-                                    col(QStringLiteral("sub_ljsj"), QStringLiteral("小时"), 52, kQty),
-                                    col(QStringLiteral("sub_pfkk"), QStringLiteral("报废扣款"), 66, kQty),
+    QList<DataGrid::ColumnSpec> rkd{col(QStringLiteral("SUB_CZY"), QStringLiteral("操作员"), 84),
+                                    col(QStringLiteral("SUB_RKRQ"), QStringLiteral("入库日期"), 86, kDate),
+                                    col(QStringLiteral("SUB_ZPSL"), QStringLiteral("正品数量"), 62, kQty),
+                                    col(QStringLiteral("sub_zl"), QStringLiteral("重量"), 48, kQty),
+                                    col(QStringLiteral("SUB_HYPSL"), QStringLiteral("回用品数量"), 72, kQty),
+                                    col(QStringLiteral("SUB_PFSL"), QStringLiteral("报废数量"), 62, kQty),
+                                    col(QStringLiteral("sub_cztksl"), QStringLiteral("材质退库"), 62, kQty),
+                                    col(QStringLiteral("sub_ljsj"), QStringLiteral("小时"), 44, kQty),
+                                    col(QStringLiteral("sub_pfkk"), QStringLiteral("报废扣款"), 62, kQty),
                                     col(QStringLiteral("sub_jqdj"), QStringLiteral("单件工资"), 66, kQty),
-                                    col(QStringLiteral("sub_jqgz"), QStringLiteral("计件工资"), 74, QStringLiteral("0.00")),
-                                    col(QStringLiteral("SUB_BZ"), QStringLiteral("备注"), 100)};
+                                    col(QStringLiteral("sub_jqgz"), QStringLiteral("计件工资"), 70, QStringLiteral("0.00")),
+                                    col(QStringLiteral("SUB_BZ"), QStringLiteral("备注"), 80)};
     rkd[0].onButton = [this](DataGrid& g) { ChooseWorker(&g); };
     for (int c : {2, 4, 5, 7, 10})
         rkd[c].footerSum = true;
@@ -737,7 +737,7 @@ void Tfrm_scrwdgx::store()
     if (tag_ == 1) {
         line.LoadById(l.asInt(QStringLiteral("ID")));
         if (!line.Found)
-            throw Error(QStringLiteral("错误:此部件生产单已经不存在"));
+            throw Error(QStringLiteral("错误:记录不存在或已被删除，未能保存"));
         QSqlQuery q = db.exec(QStringLiteral("select ID, sub_gzsh, sub_lrgz, sub_jqdj from SC_RKD where SUB_FID=?"), {line.ID()});
         while (q.next())
             stored.insert(q.value(0).toInt(), {q.value(1).toInt(), toNumber(q.value(2)), toNumber(q.value(3))});
