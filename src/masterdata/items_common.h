@@ -48,7 +48,7 @@ inline void ShowOnly(QLineEdit* e)
     e->setPalette(p);
 }
 
-// A grid column by field, title and width; the rest as the spec's defaults.
+// A grid column by field, title and width; everything else left at its default.
 inline DataGrid::ColumnSpec Col(const QString& field, const QString& title, int width)
 {
     DataGrid::ColumnSpec c;
