@@ -1,0 +1,757 @@
+#include "frm_scrwddj.h"
+
+#include "app/datamodule.h"
+#include "app/shared/numbering.h"
+#include "data/objects/items.h"
+#include "data/objects/tasksheet.h"
+#include "masterdata/frm_gygxinfo.h"
+#include "masterdata/frm_wpsel.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/widgets/datagrid.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/fieldbinding.h"
+#include "platform/widgets/modal.h"
+#include "platform/widgets/templateprint.h"
+#include "platform/widgets/xlsxexport.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace pm {
+
+namespace {
+
+const QString kTip = QStringLiteral("提示");
+const QString kTemplate = QStringLiteral("生产任务单");
+
+const QString kHeaderSql = QStringLiteral(
+    "select b.wp_no,b.wp_mc,b.wp_xh,b.wp_gg,b.wp_cplb,c.gy_gymc, a.* from SC_RWD a "
+    "left join JC_WPINFO b on a.WPID=b.ID left join JC_GYINFO c on a.GYLXID=c.ID where a.ID=?");
+const QString kLinesSql = QStringLiteral(
+    "select a.*,b.gxmc from SC_RWDSUB a left join JC_GXINFO b on a.SUB_GXBH=b.GXBH "
+    "where a.SUB_FID=? order by a.sub_jgxh, a.ID");
+
+Db& adoc()
+{
+    if (!DM)
+        throw Error(QStringLiteral("错误:数据库没有连接"));
+    return DM->adoc;
+}
+
+void showError(const QString& text)
+{
+    if (!text.isEmpty())
+        dialogs().error(text);
+}
+
+bool run(const std::function<void()>& body)
+{
+    if (!DM) {
+        showError(QStringLiteral("错误:数据库没有连接"));
+        return false;
+    }
+    return RunCommand(DM->adoc, body, showError);
+}
+
+bool guarded(const std::function<void()>& op)
+{
+    try {
+        op();
+        return true;
+    } catch (const Error& e) {
+        showError(e.text());
+    }
+    return false;
+}
+
+ProductionSettings settings()
+{
+    return CurrentOperator ? ProductionSettings::Of(*CurrentOperator) : ProductionSettings{};
+}
+
+// A business object in its DbLink slot for the length of one command.
+template <class T>
+class Slotted {
+public:
+    explicit Slotted(std::unique_ptr<Tbase> tdblink::*slot) : slot_(slot)
+    {
+        auto obj = std::make_unique<T>(adoc(), settings());
+        obj_ = obj.get();
+        if (DbLink)
+            DbLink->*slot_ = std::move(obj);
+        else
+            own_ = std::move(obj);
+    }
+    ~Slotted()
+    {
+        if (DbLink && (DbLink->*slot_).get() == obj_)
+            (DbLink->*slot_).reset();
+    }
+    Slotted(const Slotted&) = delete;
+    Slotted& operator=(const Slotted&) = delete;
+    T& operator*() const { return *obj_; }
+    T* operator->() const { return obj_; }
+
+private:
+    std::unique_ptr<Tbase> tdblink::*slot_;
+    T* obj_;
+    std::unique_ptr<Tbase> own_;
+};
+
+// A box the user reads but does not type into: greyed and passed over by Tab and Enter.
+void showOnly(QLineEdit* e)
+{
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    e->setPalette(p);
+}
+
+DataGrid::ColumnSpec col(const QString& field, const QString& title, int width, const QString& format = {})
+{
+    DataGrid::ColumnSpec c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    c.format = format;
+    c.readOnly = true;
+    return c;
+}
+
+} // namespace
+
+Tfrm_scrwddj::Tfrm_scrwddj(QWidget* parent)
+    : QDialog(parent), dt_rwd_(new DataSet(this)), dt_rwdsub_(new DataSet(this)), binding_(new FieldBinding(dt_rwd_, this))
+{
+    setObjectName(QStringLiteral("Tfrm_scrwddj"));
+    setWindowTitle(QStringLiteral("生产任务单"));
+    dt_rwd_->setObjectName(QStringLiteral("dt_rwd"));
+    dt_rwdsub_->setObjectName(QStringLiteral("dt_rwdsub"));
+
+    dt_rwd_->addCalculatedField(QStringLiteral("djzt"), [](const DataSet& ds, int row) -> QVariant {
+        return ds.value(row, QStringLiteral("wgzt")).toInt() != 0 ? QStringLiteral("已完成") : QStringLiteral("未完成");
+    });
+    dt_rwd_->addCalculatedField(QStringLiteral("kcsl_c"), [this](const DataSet&, int) { return kcsl_; });
+    dt_rwd_->addCalculatedField(QStringLiteral("kykc_c"), [this](const DataSet&, int) { return kykc_; });
+    build();
+    connect(binding_, &FieldBinding::refused, this, [](const QString& text) { showError(text); });
+}
+
+Tfrm_scrwddj::~Tfrm_scrwddj() = default;
+
+void Tfrm_scrwddj::build()
+{
+    resize(1180, 720);
+    auto* form = new QGridLayout;
+    form->setHorizontalSpacing(6);
+    form->setVerticalSpacing(6);
+
+    enum Kind { Text, Number, Date, ReadOnly, ReadOnlyNumber };
+    struct Field {
+        QString caption, field;
+        Kind kind;
+    };
+    const QList<Field> fields{
+        {QStringLiteral("下达时间："), QStringLiteral("XDRQ"), Date},
+        {QStringLiteral("产品归属："), QStringLiteral("wp_cplb"), ReadOnly},
+        {QStringLiteral("部件名称："), QStringLiteral("wp_mc"), Text},
+        {QStringLiteral("工艺路线："), QStringLiteral("gy_gymc"), ReadOnly},
+        {QStringLiteral("生产任务单号："), QStringLiteral("RWDH"), Text},
+        {QStringLiteral("计划数量："), QStringLiteral("JLSL"), Number},
+        {QStringLiteral("计划开始日期："), QStringLiteral("JLKSRQ"), Date},
+        {QStringLiteral("计划结束日期："), QStringLiteral("JLJSRQ"), Date},
+        {QStringLiteral("材料及规格："), QStringLiteral("wp_gg"), ReadOnly},
+        {QStringLiteral("单件用量："), QStringLiteral("clyl"), Number},
+        {QStringLiteral("计划投料量："), QStringLiteral("jltlsl"), Number},
+        {QStringLiteral("单据状态："), QStringLiteral("djzt"), ReadOnly},
+        {QStringLiteral("实际完工数量："), QStringLiteral("SJWGSL"), ReadOnlyNumber},
+        {QStringLiteral("回用品数量："), QStringLiteral("hypsl"), ReadOnlyNumber},
+        {QStringLiteral("报废数量："), QStringLiteral("pfsl"), ReadOnlyNumber},
+        {QStringLiteral("实际开始日期："), QStringLiteral("sjksrq"), Date},
+        {QStringLiteral("实际完工日期："), QStringLiteral("sjwgrq"), Date},
+        {QStringLiteral("生产批号："), QStringLiteral("scph"), Text},
+        {QStringLiteral("实际库存数量："), QStringLiteral("kcsl_c"), ReadOnlyNumber},
+        {QStringLiteral("可用库存数量："), QStringLiteral("kykc_c"), ReadOnlyNumber},
+    };
+    const QString numberFormat = QStringLiteral("0.####");
+    for (int k = 0; k < fields.size(); ++k) {
+        const Field& f = fields[k];
+        auto* label = new QLabel(f.caption, this);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QWidget* editor = nullptr;
+        if (f.kind == Date) {
+            auto* d = new QDateEdit(this);
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            d->setMinimumDate(QDate(1900, 1, 1));
+            binding_->bind(d, f.field);
+            dates_.insert(f.field, d);
+            editor = d;
+        } else {
+            auto* e = new QLineEdit(this);
+            const bool number = f.kind == Number || f.kind == ReadOnlyNumber;
+            binding_->bind(e, f.field, number ? numberFormat : QString());
+            if (number)
+                e->setAlignment(Qt::AlignRight);
+            if (f.kind == ReadOnly || f.kind == ReadOnlyNumber)
+                showOnly(e);
+            lines_.insert(f.field, e);
+            editor = e;
+        }
+        editor->setObjectName(f.field);
+        label->setBuddy(editor);
+        editor->setMinimumWidth(130);
+
+        QWidget* cell = editor;
+        if (f.field == QLatin1String("wp_mc") || f.field == QLatin1String("gy_gymc")) {
+            // The "..." that opens the picker sits at the box's right end.
+            cell = new QWidget(this);
+            auto* h = new QHBoxLayout(cell);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(2);
+            h->addWidget(editor, 1);
+            auto* dots = new QToolButton(cell);
+            dots->setText(QStringLiteral("..."));
+            dots->setFocusPolicy(Qt::NoFocus);
+            const bool item = f.field == QLatin1String("wp_mc");
+            dots->setObjectName(item ? QStringLiteral("btn_wp") : QStringLiteral("btn_gy"));
+            connect(dots, &QToolButton::clicked, this, [this, item] {
+                if (item)
+                    ChooseItem();
+                else
+                    ChooseRoute();
+            });
+            h->addWidget(dots);
+        }
+        const int row = k / 4, column = (k % 4) * 2;
+        if (column > 0)
+            label->setContentsMargins(12, 0, 0, 0);   // keeps the pairs apart
+        form->addWidget(label, row, column);
+        form->addWidget(cell, row, column + 1);
+    }
+    for (int c = 1; c < 8; c += 2)
+        form->setColumnStretch(c, 1);
+
+    connect(lines_.value(QStringLiteral("wp_mc")), &QLineEdit::returnPressed, this,
+            [this] { ChooseItem(lines_.value(QStringLiteral("wp_mc"))->text().trimmed()); });
+    connect(lines_.value(QStringLiteral("JLSL")), &QLineEdit::returnPressed, this, [this] { RecomputeFeed(); });
+
+    // Lines.
+    grd_rwdsub_ = new DataGrid(this);
+    grd_rwdsub_->setObjectName(QStringLiteral("grd_rwdsub"));
+    QList<DataGrid::ColumnSpec> cols{
+        col(QStringLiteral("sub_jgxh"), QStringLiteral("序号"), 45, QStringLiteral("0")),
+        col(QStringLiteral("SUB_GXBH"), QStringLiteral("工序编号"), 70),
+        col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 110),
+        col(QStringLiteral("SUB_JLSL"), QStringLiteral("计划数量"), 75, QStringLiteral("0.##")),
+        col(QStringLiteral("SUB_TLSL"), QStringLiteral("投入数量"), 75, QStringLiteral("0.##")),
+        col(QStringLiteral("SUB_ZPSL"), QStringLiteral("正品"), 65, QStringLiteral("0.##")),
+        col(QStringLiteral("SUB_HYPSL"), QStringLiteral("回用品数量"), 80, QStringLiteral("0.##")),
+        col(QStringLiteral("SUB_PFSL"), QStringLiteral("报废数量"), 75, QStringLiteral("0.##")),
+        col(QStringLiteral("SUB_ZT"), QStringLiteral("状态"), 60),
+        col(QStringLiteral("SUB_WHF"), QStringLiteral("委外否"), 55),
+        col(QStringLiteral("SUB_JSFS"), QStringLiteral("结算方式"), 65),
+        col(QStringLiteral("SUB_JSKSRQ"), QStringLiteral("实际开始日期"), 95, QStringLiteral("yyyy-MM-dd")),
+        col(QStringLiteral("SUB_JSJSRQ"), QStringLiteral("实际完工日期"), 95, QStringLiteral("yyyy-MM-dd")),
+        col(QStringLiteral("sub_czy"), QStringLiteral("领料人"), 130),
+        col(QStringLiteral("SUB_BZ"), QStringLiteral("备注"), 160),
+    };
+    cols[0].hideRepeats = true;
+    cols[8].pickList = {{0, QStringLiteral("未完成")}, {1, QStringLiteral("已完成")}};
+    cols[9].checkBox = true;
+    cols[10].pickList = {{0, QStringLiteral(" 计件")}, {1, QStringLiteral("计时")}};
+    grd_rwdsub_->setColumns(cols);
+    grd_rwdsub_->setReadOnly(true);
+    grd_rwdsub_->setDataSet(dt_rwdsub_);
+    connect(grd_rwdsub_, &DataGrid::refused, this, [](const QString& text) { showError(text); });
+    connect(grd_rwdsub_, &QAbstractItemView::doubleClicked, this, [this] { BitBtn7Click(); });
+    connect(dt_rwdsub_, &DataSet::currentChanged, this, [this] { updateFinishCaption(); });
+    connect(dt_rwdsub_, &DataSet::reset, this, [this] { updateFinishCaption(); });
+
+    // Buttons.
+    const auto button = [this](const char* name, const QString& text, void (Tfrm_scrwddj::*fn)()) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, fn);
+        return b;
+    };
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(button("BitBtn2", QStringLiteral("新增"), &Tfrm_scrwddj::BitBtn2Click));
+    bar->addWidget(button("BitBtn3", QStringLiteral("编辑"), &Tfrm_scrwddj::BitBtn3Click));
+    bar->addWidget(button("BitBtn7", QStringLiteral("查看"), &Tfrm_scrwddj::BitBtn7Click));
+    bar->addWidget(button("BitBtn4", QStringLiteral("删除"), &Tfrm_scrwddj::BitBtn4Click));
+    BitBtn5_ = button("BitBtn5", QStringLiteral("工序完成"), &Tfrm_scrwddj::BitBtn5Click);
+    bar->addWidget(BitBtn5_);
+    bar->addStretch();
+
+    auto* printButton = new QPushButton(QStringLiteral("打印"), this);
+    printButton->setObjectName(QStringLiteral("btn_dy"));
+    printButton->setAutoDefault(false);
+    auto* menu = new QMenu(printButton);
+    const auto action = [this, menu](const char* name, const QString& text, void (Tfrm_scrwddj::*fn)()) {
+        auto* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, fn);
+    };
+    action("act_dy", QStringLiteral("打    印"), &Tfrm_scrwddj::PrintClick);
+    action("act_dysj", QStringLiteral("打印设计"), &Tfrm_scrwddj::PrintDesignClick);
+    menu->addSeparator();
+    action("act_dcexcel", QStringLiteral("导出EXCEL"), &Tfrm_scrwddj::ExportClick);
+    printButton->setMenu(menu);
+    bar->addWidget(printButton);
+    bar->addSpacing(16);
+    bar->addWidget(button("BitBtn1", QStringLiteral("确定更改"), &Tfrm_scrwddj::BitBtn1Click));
+    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setObjectName(QStringLiteral("BitBtn6"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    bar->addWidget(close);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addSpacing(4);
+    lay->addWidget(grd_rwdsub_, 1);
+    lay->addLayout(bar);
+    installEnterMovesNext(this);
+}
+
+// ---- opening
+
+void Tfrm_scrwddj::OpenNew(QWidget* parent)
+{
+    Tfrm_scrwddj f(parent);
+    f.PrepareNew();
+    f.setWindowState(f.windowState() | Qt::WindowMaximized);
+    ExecModal(&f);
+}
+
+void Tfrm_scrwddj::OpenStored(QWidget* parent, int sheetId)
+{
+    Tfrm_scrwddj f(parent);
+    f.PrepareStored(sheetId);
+    f.setWindowState(f.windowState() | Qt::WindowMaximized);
+    ExecModal(&f);
+}
+
+void Tfrm_scrwddj::PrepareNew()
+{
+    sheetId_ = 0;
+    if (!guarded([this] { openData(-1); }))
+        return;
+    guarded([this] {
+        dt_rwd_->append();
+        dt_rwd_->setValue(QStringLiteral("XDRQ"), adoc().serverDate());
+        dt_rwd_->setValue(QStringLiteral("wgzt"), 0);
+        dt_rwd_->post();
+    });
+    // Without a number the user may still type one.
+    guarded([this] {
+        dt_rwd_->setValue(QStringLiteral("RWDH"), NextDocumentNumber(adoc(), QStringLiteral("RWDH"), 3));
+        dt_rwd_->post();
+    });
+}
+
+void Tfrm_scrwddj::PrepareStored(int sheetId)
+{
+    guarded([&] {
+        openData(sheetId);
+        sheetId_ = dt_rwd_->isEmpty() ? 0 : sheetId;
+    });
+}
+
+void Tfrm_scrwddj::openData(int id)
+{
+    Db& db = adoc();
+    dt_rwd_->open(db, kHeaderSql, {id});
+    loadedRwdh_ = dt_rwd_->isEmpty() ? QString() : dt_rwd_->asString(QStringLiteral("RWDH")).trimmed();
+    dt_rwdsub_->open(db, kLinesSql, {id});
+    computeStock();
+    updateFinishCaption();
+}
+
+void Tfrm_scrwddj::computeStock()
+{
+    kcsl_ = kykc_ = QVariant();
+    const int material = dt_rwd_->isEmpty() ? 0 : dt_rwd_->asInt(QStringLiteral("dywpid"));
+    if (material > 0) {
+        TJC_WPINFO item(adoc());
+        item.LoadById(material);
+        kcsl_ = item.StockOnHand();
+        kykc_ = item.AvailableStock();
+    }
+    binding_->refresh();
+}
+
+void Tfrm_scrwddj::reloadLines(int locateId)
+{
+    guarded([&] {
+        dt_rwdsub_->reopen();
+        if (locateId > 0)
+            dt_rwdsub_->locate(QStringLiteral("ID"), locateId);
+        refreshFigures();
+    });
+    updateFinishCaption();
+}
+
+// What the lines change on the sheet (totals, state, approver) is read again, leaving the
+// user's pending header entries as they are.
+void Tfrm_scrwddj::refreshFigures()
+{
+    if (isNewMode() || dt_rwd_->isEmpty())
+        return;
+    static const QStringList figures{QStringLiteral("SJWGSL"), QStringLiteral("hypsl"), QStringLiteral("pfsl"),
+                                     QStringLiteral("sjtlsl"), QStringLiteral("cztksl"), QStringLiteral("wgzt"),
+                                     QStringLiteral("ZT"), QStringLiteral("shy"), QStringLiteral("gxbh")};
+    QSqlQuery q = adoc().exec(QStringLiteral("select ") + figures.join(QLatin1Char(',')) + QStringLiteral(" from SC_RWD where ID=?"),
+                              {sheetId_});
+    if (q.next())
+        for (int k = 0; k < figures.size(); ++k)
+            dt_rwd_->setValue(figures[k], q.value(k));
+    q.finish();
+    dt_rwd_->post();
+    computeStock();
+}
+
+void Tfrm_scrwddj::updateFinishCaption()
+{
+    if (!BitBtn5_)
+        return;
+    if (!dt_rwdsub_->isOpen() || dt_rwdsub_->isEmpty())
+        BitBtn5_->setText(QStringLiteral("工序完成"));
+    else
+        BitBtn5_->setText(dt_rwdsub_->asInt(QStringLiteral("SUB_ZT")) != 0 ? QStringLiteral("取消完成")
+                                                                          : QStringLiteral("设定完成"));
+}
+
+int Tfrm_scrwddj::currentLineId() const
+{
+    return dt_rwdsub_->isOpen() && !dt_rwdsub_->isEmpty() ? dt_rwdsub_->asInt(QStringLiteral("ID")) : 0;
+}
+
+QVariant Tfrm_scrwddj::headerValue(const QString& field) const
+{
+    return dt_rwd_->isOpen() && !dt_rwd_->isEmpty() ? dt_rwd_->value(field) : QVariant();
+}
+
+bool Tfrm_scrwddj::postHeader()
+{
+    return guarded([this] {
+        if (!dt_rwd_->isOpen())
+            throw Error(QStringLiteral("错误:数据集没有打开"));
+        dt_rwd_->checkBrowseMode();
+    });
+}
+
+// ---- header
+
+void Tfrm_scrwddj::ChooseItem(const QString& searchText)
+{
+    if (!postHeader())
+        return;
+    const std::optional<QVariantMap> chosen = Tfrm_wpsel::Pick(this, searchText);
+    if (!chosen)
+        return;
+    guarded([&] {
+        Db& db = adoc();
+        TJC_WPINFO item(db);
+        item.LoadById(chosen->value(QStringLiteral("ID")));
+        if (!item.Found)
+            return;
+        const QString route = item.wp_gyid() > 0
+                                  ? db.scalar(QStringLiteral("select GY_GYMC from JC_GYINFO where ID=?"), {item.wp_gyid()}).toString()
+                                  : QString();
+        dt_rwd_->setValue(QStringLiteral("wp_no"), item.WP_NO());
+        dt_rwd_->setValue(QStringLiteral("wp_mc"), item.WP_MC());
+        dt_rwd_->setValue(QStringLiteral("wp_xh"), item.WP_XH());
+        dt_rwd_->setValue(QStringLiteral("wp_gg"), item.WP_GG());
+        dt_rwd_->setValue(QStringLiteral("wp_cplb"), item.wp_cplb());
+        dt_rwd_->setValue(QStringLiteral("clyl"), item.wp_yl());
+        dt_rwd_->setValue(QStringLiteral("WPID"), item.ID());
+        dt_rwd_->setValue(QStringLiteral("GYLXID"), item.wp_gyid());
+        dt_rwd_->setValue(QStringLiteral("gy_gymc"), route);
+        dt_rwd_->setValue(QStringLiteral("dywpid"), item.wp_dywpid());
+        dt_rwd_->post();
+        computeStock();
+    });
+}
+
+void Tfrm_scrwddj::ChooseRoute()
+{
+    if (!postHeader())
+        return;
+    const std::optional<QVariantMap> chosen = Tfrm_gygxinfo::Pick(this);
+    if (!chosen)
+        return;
+    guarded([&] {
+        dt_rwd_->setValue(QStringLiteral("GYLXID"), chosen->value(QStringLiteral("ID")).toInt());
+        dt_rwd_->setValue(QStringLiteral("gy_gymc"), chosen->value(QStringLiteral("GY_GYMC")));
+        dt_rwd_->post();
+    });
+}
+
+void Tfrm_scrwddj::RecomputeFeed()
+{
+    guarded([this] {
+        if (!dt_rwd_->isOpen() || dt_rwd_->isEmpty())
+            return;
+        const double feed = toNumber(dt_rwd_->value(QStringLiteral("JLSL"))) * toNumber(dt_rwd_->value(QStringLiteral("clyl")));
+        dt_rwd_->setValue(QStringLiteral("jltlsl"), roundTo(feed, 4));
+        dt_rwd_->post();
+    });
+}
+
+void Tfrm_scrwddj::storeInto(TSC_RWD& sheet)
+{
+    if (isNewMode()) {
+        sheet.CreateNew();
+        sheet.setwgzt(0);
+        sheet.setZT(0);
+    } else {
+        sheet.LoadById(sheetId_);
+    }
+    const auto text = [this](const char* f) { return headerValue(QString::fromLatin1(f)).toString(); };
+    const auto number = [this](const char* f) { return toNumber(headerValue(QString::fromLatin1(f))); };
+    const auto date = [this](const char* f) { return toDate(headerValue(QString::fromLatin1(f))); };
+    sheet.setRWDH(text("RWDH").trimmed());
+    sheet.setXDRQ(date("XDRQ"));
+    sheet.setWPID(headerValue(QStringLiteral("WPID")).toInt());
+    sheet.setGYLXID(headerValue(QStringLiteral("GYLXID")).toInt());
+    sheet.setBZ(text("BZ"));
+    sheet.setJLSL(number("JLSL"));
+    sheet.setJLKSRQ(date("JLKSRQ"));
+    sheet.setJLJSRQ(date("JLJSRQ"));
+    sheet.setjltlsl(number("jltlsl"));
+    sheet.setzdy(CurrentOperator ? CurrentOperator->kh_xm() : QString());
+    sheet.setsjksrq(date("sjksrq"));
+    sheet.setsjwgrq(date("sjwgrq"));
+    sheet.setscph(text("scph").trimmed());
+    sheet.setdywpid(headerValue(QStringLiteral("dywpid")).toInt());
+    sheet.setclyl(number("clyl"));
+    sheet.CheckNotCompleted();
+    sheet.Save();
+}
+
+void Tfrm_scrwddj::BitBtn1Click()
+{
+    if (!postHeader())
+        return;
+    RecomputeFeed();
+    const bool wasNew = isNewMode();
+    const QString number = headerValue(QStringLiteral("RWDH")).toString().trimmed();
+    int id = sheetId_;
+    // The lines come from the route in the same transaction as the sheet: a failure half way
+    // leaves neither a sheet without its route nor a route half made.
+    const bool ok = run([&] {
+        Slotted<TSC_RWD> sheet(&tdblink::SC_RWD);
+        storeInto(*sheet);
+        id = sheet->ID();
+        sheet->GenerateLinesFromRoute();
+    });
+    if (!ok) {
+        // Another client may have taken the number: draw a fresh one, so that pressing
+        // "确定更改" again stores the sheet.
+        guarded([&] {
+            Db& db = adoc();
+            const int clashes =
+                wasNew ? db.scalar(QStringLiteral("select count(*) from SC_RWD where RWDH=?"), {number}).toInt()
+                       : db.scalar(QStringLiteral("select count(*) from SC_RWD where RWDH=? and RWDH<>?"), {number, loadedRwdh_})
+                             .toInt();
+            if (clashes > 0) {
+                dt_rwd_->setValue(QStringLiteral("RWDH"), NextDocumentNumber(db, QStringLiteral("RWDH"), 3));
+                dt_rwd_->post();
+            }
+        });
+        return;
+    }
+    int open = 0;
+    guarded([&] {
+        open = adoc()
+                   .scalar(QStringLiteral("select count(*) from SC_RWD where WPID=? and coalesce(wgzt,0)=0"),
+                           {headerValue(QStringLiteral("WPID")).toInt()})
+                   .toInt();
+    });
+    Info((open > 1 ? QStringLiteral("已经产生了，重复的记录数 ,") : QString()) + QStringLiteral("保存成功!!!"), kTip);
+    sheetId_ = id;
+    guarded([&] { openData(id); });
+}
+
+bool Tfrm_scrwddj::storeHeaderSilently()
+{
+    if (!postHeader())
+        return false;
+    int id = sheetId_;
+    const bool ok = run([&] {
+        Slotted<TSC_RWD> sheet(&tdblink::SC_RWD);
+        storeInto(*sheet);
+        id = sheet->ID();
+    });
+    if (!ok)
+        return false;
+    sheetId_ = id;
+    return guarded([&] { openData(id); });
+}
+
+// ---- lines
+
+Tfrm_scrwdgx::NewLine Tfrm_scrwddj::NewLineProposal()
+{
+    Tfrm_scrwdgx::NewLine line;
+    Db& db = adoc();
+    line.sheetId = sheetId_;
+    line.rwdh = headerValue(QStringLiteral("RWDH")).toString().trimmed();
+    line.wpid = headerValue(QStringLiteral("WPID")).toInt();
+    line.wp_no = headerValue(QStringLiteral("wp_no")).toString();
+    line.wp_mc = headerValue(QStringLiteral("wp_mc")).toString();
+    line.wp_xh = headerValue(QStringLiteral("wp_xh")).toString();
+    line.wp_gg = headerValue(QStringLiteral("wp_gg")).toString();
+    line.jlsl = toNumber(headerValue(QStringLiteral("JLSL")));
+    line.jlksrq = toDate(headerValue(QStringLiteral("JLKSRQ")));
+    line.jlwgrq = toDate(headerValue(QStringLiteral("JLJSRQ")));
+    line.jltlsl = toNumber(headerValue(QStringLiteral("jltlsl")));
+    line.xdrq = toDate(headerValue(QStringLiteral("XDRQ")));
+
+    QSqlQuery q = db.exec(QStringLiteral("select count(*), coalesce(max(sub_jgxh),0) from SC_RWDSUB where SUB_FID=?"), {sheetId_});
+    q.next();
+    const int lines = q.value(0).toInt();
+    const int last = q.value(1).toInt();
+    q.finish();
+    line.jgxh = last + 1;
+    // The route step after the last line is proposed; none when the route has no such step.
+    if (lines > 0) {
+        const QVariant code = db.scalar(QStringLiteral("select GY_GXBH from JC_GXGY where GY_fID=? and gy_xh=? order by ID limit 1"),
+                                        {headerValue(QStringLiteral("GYLXID")).toInt(), last + 1});
+        if (code.isValid() && !code.isNull()) {
+            QSqlQuery p = db.exec(QStringLiteral("select GXBH, GXMC from JC_GXINFO where GXBH=?"), {code.toString()});
+            if (p.next()) {
+                line.gxbh = p.value(0).toString();
+                line.gxmc = p.value(1).toString();
+            }
+            p.finish();
+        }
+    }
+    return line;
+}
+
+void Tfrm_scrwddj::BitBtn2Click()
+{
+    if (!storeHeaderSilently())
+        return;
+    Tfrm_scrwdgx::NewLine line;
+    if (!guarded([&] { line = NewLineProposal(); }))
+        return;
+    if (Tfrm_scrwdgx::OpenNew(this, line))
+        reloadLines();
+}
+
+void Tfrm_scrwddj::BitBtn3Click()
+{
+    const int remembered = currentLineId();
+    if (!storeHeaderSilently())
+        return;
+    if (dt_rwdsub_->isEmpty())
+        return;
+    if (remembered > 0)
+        dt_rwdsub_->locate(QStringLiteral("ID"), remembered);
+    const int id = currentLineId();
+    if (Tfrm_scrwdgx::OpenStored(this, id, false))
+        reloadLines(id);
+}
+
+void Tfrm_scrwddj::BitBtn7Click()
+{
+    const int id = currentLineId();
+    if (id <= 0)
+        return;
+    if (Tfrm_scrwdgx::OpenStored(this, id, true))
+        reloadLines(id);
+}
+
+void Tfrm_scrwddj::BitBtn4Click()
+{
+    const int id = currentLineId();
+    if (id <= 0)
+        return;
+    if (!dialogs().confirm(QStringLiteral("删除当前记录吗?")))
+        return;
+    int records = 0;
+    if (!guarded([&] {
+            Db& db = adoc();
+            records = db.scalar(QStringLiteral("select count(*) from SC_RKD where SUB_FID=?"), {id}).toInt()
+                      + db.scalar(QStringLiteral("select count(*) from SC_LLD where SUB_FID=?"), {id}).toInt();
+        }))
+        return;
+    if (records > 0 && !dialogs().confirm(QStringLiteral("当前已经有发生的记录，确认删除吗?")))
+        return;
+    const bool ok = run([&] {
+        Slotted<TSC_RWDSUB> line(&tdblink::SC_RWDSUB);
+        line->LoadById(id);
+        line->Delete();
+    });
+    if (!ok)
+        return;
+    Info(QStringLiteral("删除成功!!"), kTip);
+    reloadLines();
+}
+
+void Tfrm_scrwddj::BitBtn5Click()
+{
+    if (!CurrentOperator || !CurrentOperator->HasPermission(QStringLiteral("gxsh"))) {
+        Info(QStringLiteral("无工序审核权限"), kTip);
+        return;
+    }
+    const int id = currentLineId();
+    if (id <= 0)
+        return;
+    const bool ok = run([&] {
+        Slotted<TSC_RWDSUB> line(&tdblink::SC_RWDSUB);
+        line->LoadById(id);
+        if (line->SUB_ZT() != 0)
+            line->CancelApprove();
+        else
+            line->Approve();
+    });
+    if (!ok)
+        return;
+    reloadLines(id);
+    Info(QStringLiteral("设置完成!!"), kTip);
+}
+
+// ---- print and export
+
+void Tfrm_scrwddj::PrintClick()
+{
+    if (!postHeader())
+        return;
+    TemplateData data;
+    if (!dt_rwd_->isEmpty())
+        data.master = dt_rwd_->rowMap(dt_rwd_->currentRow());
+    data.detail = TemplateData::rowsOf(grd_rwdsub_->model());
+    TemplatePrinter().preview(kTemplate, data);
+}
+
+void Tfrm_scrwddj::PrintDesignClick()
+{
+    if (!postHeader())
+        return;
+    TemplateData data;
+    if (!dt_rwd_->isEmpty())
+        data.master = dt_rwd_->rowMap(dt_rwd_->currentRow());
+    data.detail = TemplateData::rowsOf(grd_rwdsub_->model());
+    TemplatePrinter().design(kTemplate, data);
+}
+
+void Tfrm_scrwddj::ExportClick() { ExportGridToExcel(grd_rwdsub_); }
+
+} // namespace pm
