@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "masterdata/register_masterdata.h"
+#include "production/register_production.h"
 
 #include <QApplication>
 
@@ -8,5 +9,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Each screen library says how its commands open their screens.
     pm::RegisterMasterdataScreens();
+    pm::RegisterProductionScreens();
     return pm::runClient(app);
 }

@@ -13,7 +13,7 @@
 #include "platform/widgets/preview.h"
 #include "platform/widgets/scripteddialogs.h"
 #include "platform/widgets/templateprint.h"
-#include "platform_print/xlsxread.h"
+#include "support/xlsxread.h"
 #include "production/frm_scrwddj.h"
 #include "production/register_production.h"
 #include "support/testdb.h"
