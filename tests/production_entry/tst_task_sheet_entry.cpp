@@ -13,6 +13,7 @@
 #include "platform/widgets/preview.h"
 #include "platform/widgets/scripteddialogs.h"
 #include "platform/widgets/templateprint.h"
+#include "app/reportwindow.h"
 #include "support/xlsxread.h"
 #include "production/frm_scrwddj.h"
 #include "production/register_production.h"
@@ -841,9 +842,10 @@ private slots:
         QVERIFY(msgs().texts().isEmpty() || !msgs().lastText().startsWith(QStringLiteral("错误")));
     }
 
-    // The look-up opener shows the stored sheet with its lines.
+    // Reports' "调阅单据" reaches the stored sheet with its lines.
     void openStoredForLookUp()
     {
+        RegisterProductionScreens();
         const int sheet = storedSheet(kGapped);
         Windows w;
         int lines = -1;
@@ -856,7 +858,7 @@ private slots:
             number = child<QLineEdit>(f, QStringLiteral("RWDH"))->text();
             return int(QDialog::Rejected);
         });
-        Tfrm_scrwddj::OpenStored(nullptr, sheet);
+        QVERIFY(ViewTaskSheet(sheet));
         QCOMPARE(lines, 3);
         QVERIFY(stored);
         QCOMPARE(number, db().scalar(QStringLiteral("select RWDH from SC_RWD where ID=?"), {sheet}).toString());
