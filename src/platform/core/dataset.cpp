@@ -856,6 +856,15 @@ QVariantMap DataSet::rowMap(int row) const
     return m;
 }
 
+QVariantMap DataSet::rowMap(int row, const QStringList& names) const
+{
+    QVariantMap m = rowMap(row);
+    for (const QString& n : names)
+        if (hasField(n))
+            m.insert(n, value(row, n));
+    return m;
+}
+
 double DataSet::sum(const QString& field) const
 {
     const int f = fieldOrThrow(field);

@@ -126,6 +126,9 @@ public:
     void clearMasterLink();
 
     QVariantMap rowMap(int row) const;    // every field, calculated ones included
+    // The same, plus the given names spelled as the caller spells them (PostgreSQL hands
+    // names back in lower case); a name the data set lacks is left out.
+    QVariantMap rowMap(int row, const QStringList& names) const;
     double sum(const QString& field) const;   // over the visible rows
 
 signals:
