@@ -1,12 +1,14 @@
 #include "frm_ckinfo.h"
 
+#include "app/screencommand.h"
 #include "data/objects/warehouse.h"
 #include "masterdata/frm_ckdj.h"
-#include "masterdata/partnerkit.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -44,11 +46,11 @@ Tfrm_ckinfo::Tfrm_ckinfo(QWidget* parent) : QDialog(parent)
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setDataSet(list_);
-    grid_->setColumns({partners::Col(QStringLiteral("ID"), QStringLiteral("ID"), 50),
-                       partners::Col(QStringLiteral("CK_NO"), QStringLiteral("仓库编号"), 90),
-                       partners::Col(QStringLiteral("CK_MC"), QStringLiteral("仓库名称"), 200)});
+    grid_->setColumns({Col(QStringLiteral("ID"), QStringLiteral("ID"), 50),
+                       Col(QStringLiteral("CK_NO"), QStringLiteral("仓库编号"), 90),
+                       Col(QStringLiteral("CK_MC"), QStringLiteral("仓库名称"), 200)});
     grid_->setReadOnly(true);
-    partners::ShowRefusals(grid_);
+    ShowRefusals(grid_);
     connect(grid_, &QAbstractItemView::activated, this, &Tfrm_ckinfo::activated);
 
     auto* v = new QVBoxLayout(this);
@@ -61,7 +63,7 @@ Tfrm_ckinfo::Tfrm_ckinfo(QWidget* parent) : QDialog(parent)
 
 void Tfrm_ckinfo::openList()
 {
-    list_->open(partners::Adoc(), QStringLiteral("select * from JC_CKINFO order by ID"));
+    list_->open(Adoc(), QStringLiteral("select * from JC_CKINFO order by ID"));
 }
 
 void Tfrm_ckinfo::setPicking(bool on)
@@ -89,7 +91,7 @@ void Tfrm_ckinfo::addStore()
             list_->locate(QStringLiteral("ID"), entry->savedId());
         }
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 
@@ -106,7 +108,7 @@ void Tfrm_ckinfo::editStore()
             list_->locate(QStringLiteral("ID"), id);
         }
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 
@@ -117,8 +119,8 @@ void Tfrm_ckinfo::deleteStore()
     if (!dialogs().confirm(QStringLiteral("确定删除当前记录吗")))
         return;
     const int id = list_->asInt(QStringLiteral("ID"));
-    const bool ok = partners::Command([&] {
-        TJC_CKINFO store(partners::Adoc());
+    const bool ok = RunScreenCommand([&] {
+        TJC_CKINFO store(Adoc());
         store.LoadById(id);
         store.Delete();
     });
@@ -127,7 +129,7 @@ void Tfrm_ckinfo::deleteStore()
     try {
         list_->remove();
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
     dialogs().info(QStringLiteral("删除成功"), QStringLiteral("提示"));
 }
@@ -145,7 +147,7 @@ std::optional<QVariantMap> Tfrm_ckinfo::Pick(QWidget* parent)
     dlg->openList();
     if (ExecModal(dlg.get()) != QDialog::Accepted || dlg->list()->isEmpty())
         return std::nullopt;
-    return partners::CurrentFields(*dlg->list(), {QStringLiteral("ID"), QStringLiteral("CK_NO"), QStringLiteral("CK_MC")});
+    return dlg->list()->rowMap(dlg->list()->currentRow(), {QStringLiteral("ID"), QStringLiteral("CK_NO"), QStringLiteral("CK_MC")});
 }
 
 } // namespace pm

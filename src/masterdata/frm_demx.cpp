@@ -1,8 +1,10 @@
 #include "frm_demx.h"
 
-#include "items_common.h"
+#include "app/screencommand.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/gridcol.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -37,13 +39,11 @@ Tfrm_demx::Tfrm_demx(QWidget* parent) : QDialog(parent)
     dt_demx->setObjectName(QStringLiteral("dt_demx"));
     dbg_demx = new DataGrid;
     dbg_demx->setObjectName(QStringLiteral("dbg_demx"));
-    DataGrid::ColumnSpec rate = items::Col(QStringLiteral("DJJE"), QStringLiteral("定额"), 90);
-    rate.format = QStringLiteral("0.00####");
-    dbg_demx->setColumns({items::Col(QStringLiteral("GXBH"), QStringLiteral("工序号"), 70),
-                          items::Col(QStringLiteral("gzmc"), QStringLiteral("工种名称"), 100),
-                          items::Col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 160),
-                          items::Col(QStringLiteral("ljmc"), QStringLiteral("零件名称"), 140),
-                          rate});
+    dbg_demx->setColumns({Col(QStringLiteral("GXBH"), QStringLiteral("工序号"), 70),
+                          Col(QStringLiteral("gzmc"), QStringLiteral("工种名称"), 100),
+                          Col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 160),
+                          Col(QStringLiteral("ljmc"), QStringLiteral("零件名称"), 140),
+                          Col(QStringLiteral("DJJE"), QStringLiteral("定额"), 90).format(QStringLiteral("0.00####"))});
     dbg_demx->setReadOnly(true);
     dbg_demx->setDataSet(dt_demx);
 
@@ -59,7 +59,7 @@ void Tfrm_demx::openFor(int itemId)
 {
     tag_ = itemId;
     try {
-        dt_demx->open(items::adoc(),
+        dt_demx->open(Adoc(),
                       QStringLiteral("select a.*, b.gxmc, b.gzmc, b.ljmc from JC_GXDEINFO a "
                                      "left join JC_GXINFO b on a.GXBH = b.GXBH where a.WPID = ? order by a.GXBH, a.AUTOID"),
                       {itemId});

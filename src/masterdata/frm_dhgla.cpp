@@ -1,11 +1,13 @@
 #include "frm_dhgla.h"
 
+#include "app/screencommand.h"
 #include "data/objects/items.h"
 #include "data/objects/quota.h"
 #include "frm_dhdjgla.h"
-#include "items_common.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/modal.h"
 
 #include <QHBoxLayout>
@@ -47,14 +49,12 @@ Tfrm_dhglA::Tfrm_dhglA(QWidget* parent) : QDialog(parent)
     dt_de->setObjectName(QStringLiteral("dt_de"));
     dbg_de = new DataGrid;
     dbg_de->setObjectName(QStringLiteral("dbg_de"));
-    DataGrid::ColumnSpec rate = items::Col(QStringLiteral("DJJE"), QStringLiteral("定额价"), 90);
-    rate.format = QStringLiteral("0.00####");
-    dbg_de->setColumns({items::Col(QStringLiteral("wp_no"), QStringLiteral("物品编号"), 100),
-                        items::Col(QStringLiteral("wp_mc"), QStringLiteral("物品名称"), 150),
-                        items::Col(QStringLiteral("wp_xh"), QStringLiteral("图号"), 120),
-                        items::Col(QStringLiteral("GXBH"), QStringLiteral("工序号"), 64),
-                        items::Col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 140),
-                        rate});
+    dbg_de->setColumns({Col(QStringLiteral("wp_no"), QStringLiteral("物品编号"), 100),
+                        Col(QStringLiteral("wp_mc"), QStringLiteral("物品名称"), 150),
+                        Col(QStringLiteral("wp_xh"), QStringLiteral("图号"), 120),
+                        Col(QStringLiteral("GXBH"), QStringLiteral("工序号"), 64),
+                        Col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 140),
+                        Col(QStringLiteral("DJJE"), QStringLiteral("定额价"), 90).format(QStringLiteral("0.00####"))});
     dbg_de->setReadOnly(true);
     dbg_de->setDataSet(dt_de);
 
@@ -115,7 +115,7 @@ void Tfrm_dhglA::buildTree()
     tv_wp->clear();
     QSqlQuery q;
     try {
-        q = items::adoc().exec(QStringLiteral("select WP_NO, WP_MC, WP_SJBM, WP_CCBM, ID, WP_XH from JC_WPINFO "
+        q = Adoc().exec(QStringLiteral("select WP_NO, WP_MC, WP_SJBM, WP_CCBM, ID, WP_XH from JC_WPINFO "
                                               "order by coalesce(WP_CCBM,''), coalesce(WP_XH,''), ID"));
     } catch (const Error& e) {
         dialogs().error(e.text());
@@ -177,7 +177,7 @@ void Tfrm_dhglA::selectNode(QTreeWidgetItem* node)
     QString name;
     if (id.isValid()) {
         try {
-            auto item = std::make_unique<TJC_WPINFO>(items::adoc());
+            auto item = std::make_unique<TJC_WPINFO>(Adoc());
             item->LoadById(id.toInt());
             if (item->Found) {
                 name = item->WP_MC();
@@ -189,7 +189,7 @@ void Tfrm_dhglA::selectNode(QTreeWidgetItem* node)
     }
     lb_ml->setText(QStringLiteral("当前目录：") + name);
     try {
-        dt_de->open(items::adoc(), kQuotas, {item_ ? item_->ID() : -1});
+        dt_de->open(Adoc(), kQuotas, {item_ ? item_->ID() : -1});
     } catch (const Error& e) {
         dialogs().error(e.text());
     }
@@ -249,8 +249,8 @@ void Tfrm_dhglA::deleteQuota()
     if (dt_de->isEmpty())
         return;
     const int id = dt_de->asInt(QStringLiteral("AUTOID"));
-    const bool ok = items::Run([id] {
-        items::Slot<TJC_GXDEINFO> quota(DbLink->JC_GXDEINFO);
+    const bool ok = RunScreenCommand([id] {
+        DbLinkSlot<TJC_GXDEINFO> quota(&tdblink::JC_GXDEINFO);
         quota->LoadById(id);
         quota->Delete();
     });

@@ -1,10 +1,13 @@
 #include "frm_dwinfo.h"
 
+#include "app/screencommand.h"
 #include "masterdata/frm_khinfo.h"
 #include "masterdata/partnerkit.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/gridops.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -82,7 +85,7 @@ Tfrm_dwinfo::Tfrm_dwinfo(QWidget* parent) : QDialog(parent)
     grid_->setDataSet(list_);
     grid_->setColumns(partners::UnitColumns(QStringLiteral("单位属性")));
     grid_->setReadOnly(true);
-    partners::ShowRefusals(grid_);
+    ShowRefusals(grid_);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &Tfrm_dwinfo::choose);
     grid_->installEventFilter(new EnterChooses(grid_, [this] { choose(); }));
 
@@ -91,7 +94,7 @@ Tfrm_dwinfo::Tfrm_dwinfo(QWidget* parent) : QDialog(parent)
     position_ = new QLabel(status);
     position_->setObjectName(QStringLiteral("pnl_position"));
     status->addWidget(position_);
-    partners::FollowPosition(list_, position_);
+    FollowPosition(list_, position_);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -102,7 +105,7 @@ Tfrm_dwinfo::Tfrm_dwinfo(QWidget* parent) : QDialog(parent)
     v->addWidget(status);
     resize(760, 480);
 
-    list_->open(partners::Adoc(), QStringLiteral("select * from JC_DWINFO order by dw_bcbm"));
+    list_->open(Adoc(), QStringLiteral("select * from JC_DWINFO order by dw_bcbm"));
 }
 
 void Tfrm_dwinfo::showEvent(QShowEvent* e)
@@ -117,7 +120,7 @@ void Tfrm_dwinfo::showEvent(QShowEvent* e)
 void Tfrm_dwinfo::search()
 {
     const QString t = QStringLiteral("%") + escapeLike(search_->text().trimmed()) + QStringLiteral("%");
-    Db& db = partners::Adoc();
+    Db& db = Adoc();
     const QString like = QLatin1Char(' ') + db.likeOp() + QStringLiteral(" ? escape '\\'");
     try {
         list_->open(db,
@@ -125,7 +128,7 @@ void Tfrm_dwinfo::search()
                         + QStringLiteral(" or coalesce(dw_mc,'')") + like + QStringLiteral(") order by dw_bcbm"),
                     {t, t});
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 
@@ -146,7 +149,7 @@ void Tfrm_dwinfo::openUnits()
         auto units = std::make_unique<Tfrm_khinfo>(this);
         ExecModal(units.get());
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
     // Units may have been added, renamed or removed there.
     search();
@@ -165,10 +168,10 @@ std::optional<QVariantMap> Tfrm_dwinfo::Pick(QWidget* parent, const QString& sea
     dlg->search();
     dlg->searchedOnShow_ = true;
     if (takeSingleMatch && dlg->list()->recordCount() == 1 && dlg->currentIsChoosable())
-        return partners::CurrentFields(*dlg->list(), kUnitFields);
+        return dlg->list()->rowMap(dlg->list()->currentRow(), kUnitFields);
     if (ExecModal(dlg.get()) != QDialog::Accepted || !dlg->currentIsChoosable())
         return std::nullopt;
-    return partners::CurrentFields(*dlg->list(), kUnitFields);
+    return dlg->list()->rowMap(dlg->list()->currentRow(), kUnitFields);
 }
 
 } // namespace pm

@@ -1,6 +1,6 @@
 #include "frm_find.h"
 
-#include "masterdata/partnerkit.h"
+#include "app/screencommand.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/modal.h"
 
@@ -67,7 +67,7 @@ Tfrm_find::Tfrm_find(QWidget* parent) : QDialog(parent)
 void Tfrm_find::fill(const QString& table)
 {
     fields_->clear();
-    Txt_tablefields reader(partners::Adoc());
+    Txt_tablefields reader(Adoc());
     reader.CreateNew();
     entries_ = reader.ListForTable(table);
     for (const auto& e : entries_)

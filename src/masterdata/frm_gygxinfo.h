@@ -12,9 +12,7 @@ namespace pm {
 
 class DataSet;
 class DataGrid;
-namespace process_ui {
 class RecordNavigator;
-}
 
 // "工序管理" over the routes: the route list with its steps, edited in place, each step
 // saved at once through the route step object (which carries its quota to every item on the
@@ -69,7 +67,7 @@ private:
     DataSet* dt_gxlookup_;
     DataGrid* grd_gy_;
     DataGrid* grd_gxgy_;
-    process_ui::RecordNavigator* nav_;
+    RecordNavigator* nav_;
     QLineEdit* edt_cx_;
     QCheckBox* chk_jqcz_;
 };

@@ -1,5 +1,6 @@
 #include "frm_khinfo.h"
 
+#include "app/screencommand.h"
 #include "data/objects/partners.h"
 #include "masterdata/frm_find.h"
 #include "masterdata/frm_khinfo1.h"
@@ -7,7 +8,9 @@
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/gridops.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QAction>
 #include <QLabel>
@@ -53,7 +56,7 @@ Tfrm_khinfo::Tfrm_khinfo(QWidget* parent) : QDialog(parent)
     grid_->setDataSet(list_);
     grid_->setColumns(partners::UnitColumns(QStringLiteral("类型")));
     grid_->setReadOnly(true);
-    partners::ShowRefusals(grid_);
+    ShowRefusals(grid_);
     connect(grid_, &QAbstractItemView::activated, this, [this] { goDown(); });
 
     auto* menu = new QMenu(this);
@@ -71,7 +74,7 @@ Tfrm_khinfo::Tfrm_khinfo(QWidget* parent) : QDialog(parent)
     position_ = new QLabel(status);
     position_->setObjectName(QStringLiteral("pnl_position"));
     status->addWidget(position_);
-    partners::FollowPosition(list_, position_);
+    FollowPosition(list_, position_);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +92,7 @@ Tfrm_khinfo::Tfrm_khinfo(QWidget* parent) : QDialog(parent)
 
 void Tfrm_khinfo::openLevel(const QString& parentCode)
 {
-    list_->open(partners::Adoc(), QStringLiteral("select * from JC_DWINFO where dw_sjbm=? order by dw_bcbm"), {parentCode});
+    list_->open(Adoc(), QStringLiteral("select * from JC_DWINFO where dw_sjbm=? order by dw_bcbm"), {parentCode});
 }
 
 void Tfrm_khinfo::reopenAt(int id)
@@ -104,14 +107,14 @@ void Tfrm_khinfo::goDown()
         if (list_->isEmpty())
             return;
         const QString code = list_->asString(QStringLiteral("dw_bcbm"));
-        const int children = partners::Adoc().scalar(QStringLiteral("select count(*) from JC_DWINFO where dw_sjbm=?"), {code}).toInt();
+        const int children = Adoc().scalar(QStringLiteral("select count(*) from JC_DWINFO where dw_sjbm=?"), {code}).toInt();
         if (children <= 0 || level_ + 1 >= kLevels)
             return;
         openLevel(code);
         ++level_;
         path_[level_] = code;
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 
@@ -127,7 +130,7 @@ void Tfrm_khinfo::back()
         --level_;
         openLevel(path_[level_]);
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 
@@ -143,7 +146,7 @@ void Tfrm_khinfo::addUnit()
                 list_->last();
         }
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 
@@ -159,7 +162,7 @@ void Tfrm_khinfo::addSubUnit()
         if (ExecModal(entry.get()) == QDialog::Accepted)
             reopenAt(parentId);
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 
@@ -175,7 +178,7 @@ void Tfrm_khinfo::editUnit()
         entry.reset();
         reopenAt(id);
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 
@@ -186,8 +189,8 @@ void Tfrm_khinfo::deleteUnit()
         return;
     }
     const int id = list_->asInt(QStringLiteral("ID"));
-    const bool ok = partners::Command([&] {
-        TJC_DWINFO unit(partners::Adoc());
+    const bool ok = RunScreenCommand([&] {
+        TJC_DWINFO unit(Adoc());
         unit.LoadById(id);
         unit.Delete();
     });
@@ -196,7 +199,7 @@ void Tfrm_khinfo::deleteUnit()
     try {
         list_->remove();
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 
@@ -207,7 +210,7 @@ void Tfrm_khinfo::find()
         if (choice)
             Tfrm_find::Apply(*list_, *choice);
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 

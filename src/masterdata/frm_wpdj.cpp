@@ -1,9 +1,11 @@
 #include "frm_wpdj.h"
 
+#include "app/screencommand.h"
 #include "data/objects/items.h"
 #include "frm_wpsel.h"
 #include "items_common.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
 
 #include <QCheckBox>
@@ -202,7 +204,7 @@ Tfrm_wpdj::Tfrm_wpdj(QWidget* parent, int tag) : QDialog(parent), tag_(tag)
 void Tfrm_wpdj::fillRoutes()
 {
     try {
-        dt_gy->open(items::adoc(),
+        dt_gy->open(Adoc(),
                     QStringLiteral("select *, coalesce(gy_gyth,'') || ' ' || coalesce(GY_GYMC,'') as gymc from JC_GYINFO "
                                    "order by GY_GYMC, ID"));
     } catch (const Error& e) {
@@ -219,7 +221,7 @@ void Tfrm_wpdj::fillRoutes()
 void Tfrm_wpdj::openRow(int id)
 {
     try {
-        dt_wpdj->open(items::adoc(), kRow, {id});
+        dt_wpdj->open(Adoc(), kRow, {id});
     } catch (const Error& e) {
         dialogs().error(e.text());
     }
@@ -258,7 +260,7 @@ void Tfrm_wpdj::pickMaterial()
     if (!chosen)
         return;
     try {
-        TJC_WPINFO material(items::adoc());
+        TJC_WPINFO material(Adoc());
         material.LoadById(chosen->value(QStringLiteral("ID")).toInt());
         if (!material.Found)
             return;
@@ -286,8 +288,8 @@ void Tfrm_wpdj::save()
     if (r.isEmpty())
         return;
     int written = 0;
-    const bool ok = items::Run([&] {
-        items::Slot<TJC_WPINFO> item(DbLink->JC_WPINFO);
+    const bool ok = RunScreenCommand([&] {
+        DbLinkSlot<TJC_WPINFO> item(&tdblink::JC_WPINFO);
         if (tag_ == 0)
             item->CreateNew();
         else

@@ -1,14 +1,16 @@
 #include "frm_wpfl.h"
 
+#include "app/screencommand.h"
 #include "app/shell/permission.h"
 #include "data/objects/items.h"
 #include "frm_demx.h"
 #include "frm_detc.h"
 #include "frm_wpdj.h"
-#include "items_common.h"
 #include "items_links.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/gridops.h"
 #include "platform/widgets/gridprint.h"
 #include "platform/widgets/modal.h"
@@ -114,23 +116,18 @@ Tfrm_wpfl::Tfrm_wpfl(QWidget* parent, int tag) : QDialog(parent), tag_(tag)
 
     dbg_wpinfo = new DataGrid;
     dbg_wpinfo->setObjectName(QStringLiteral("dbg_wpinfo"));
-    DataGrid::ColumnSpec product = items::Col(QStringLiteral("WP_ISCPF"), QStringLiteral("产品否"), 50);
-    product.readOnly = true;
-    product.checkBox = true;
-    DataGrid::ColumnSpec price = items::Col(QStringLiteral("wp_dj"), QStringLiteral("单价"), 72);
-    price.format = QStringLiteral("0.00");
-    dbg_wpinfo->setColumns({items::Col(QStringLiteral("WP_SFXJ"), QStringLiteral("标志"), 40),
-                            items::Col(QStringLiteral("WP_NO"), QStringLiteral("物品编号"), 100),
-                            items::Col(QStringLiteral("WP_XH"), QStringLiteral("图号"), 120),
-                            items::Col(QStringLiteral("WP_MC"), QStringLiteral("物品名称"), 150),
-                            items::Col(QStringLiteral("WP_GG"), QStringLiteral("规格"), 120),
-                            items::Col(QStringLiteral("WP_JLDW"), QStringLiteral("计量单位"), 64),
-                            items::Col(QStringLiteral("wp_fzdw"), QStringLiteral("辅助单位"), 64),
-                            items::Col(QStringLiteral("wp_gyid_l"), QStringLiteral("工艺"), 110),
-                            product,
-                            items::Col(QStringLiteral("WP_BZ"), QStringLiteral("备注"), 120),
-                            items::Col(QStringLiteral("des"), QStringLiteral("有无定额"), 64),
-                            price});
+    dbg_wpinfo->setColumns({Col(QStringLiteral("WP_SFXJ"), QStringLiteral("标志"), 40),
+                            Col(QStringLiteral("WP_NO"), QStringLiteral("物品编号"), 100),
+                            Col(QStringLiteral("WP_XH"), QStringLiteral("图号"), 120),
+                            Col(QStringLiteral("WP_MC"), QStringLiteral("物品名称"), 150),
+                            Col(QStringLiteral("WP_GG"), QStringLiteral("规格"), 120),
+                            Col(QStringLiteral("WP_JLDW"), QStringLiteral("计量单位"), 64),
+                            Col(QStringLiteral("wp_fzdw"), QStringLiteral("辅助单位"), 64),
+                            Col(QStringLiteral("wp_gyid_l"), QStringLiteral("工艺"), 110),
+                            Col(QStringLiteral("WP_ISCPF"), QStringLiteral("产品否"), 50).check(),
+                            Col(QStringLiteral("WP_BZ"), QStringLiteral("备注"), 120),
+                            Col(QStringLiteral("des"), QStringLiteral("有无定额"), 64),
+                            Col(QStringLiteral("wp_dj"), QStringLiteral("单价"), 72).format(QStringLiteral("0.00"))});
     dbg_wpinfo->setReadOnly(true);
     dbg_wpinfo->setDataSet(dt_wpinfo);
     dbg_wpinfo->installEventFilter(this);
@@ -190,7 +187,7 @@ Tfrm_wpfl::~Tfrm_wpfl() = default;
 void Tfrm_wpfl::openRoutes()
 {
     try {
-        dt_gy->open(items::adoc(), QStringLiteral("select * from JC_GYINFO"));
+        dt_gy->open(Adoc(), QStringLiteral("select * from JC_GYINFO"));
     } catch (const Error& e) {
         dialogs().error(e.text());
     }
@@ -201,7 +198,7 @@ void Tfrm_wpfl::openLevel(int k)
     level_ = k;
     wholeCatalogue_ = false;
     try {
-        dt_wpinfo->open(items::adoc(), kBase + QStringLiteral(" where WP_SJBM = ?") + kOrder, {path_[size_t(k)]});
+        dt_wpinfo->open(Adoc(), kBase + QStringLiteral(" where WP_SJBM = ?") + kOrder, {path_[size_t(k)]});
     } catch (const Error& e) {
         dialogs().error(e.text());
     }
@@ -250,7 +247,7 @@ void Tfrm_wpfl::goDown()
         return;
     const QString code = dt_wpinfo->asString(QStringLiteral("WP_CCBM")).trimmed();
     const int children = code.isEmpty() ? 0
-        : items::adoc().scalar(QStringLiteral("select count(*) from JC_WPINFO where WP_SJBM = ?"), {code}).toInt();
+        : Adoc().scalar(QStringLiteral("select count(*) from JC_WPINFO where WP_SJBM = ?"), {code}).toInt();
     if (children > 0 && level_ < MaxLevel) {
         pathNames_[size_t(level_ + 1)] = dt_wpinfo->asString(QStringLiteral("WP_MC")).trimmed();
         path_[size_t(level_ + 1)] = code;
@@ -281,7 +278,7 @@ void Tfrm_wpfl::find()
 {
     if (ck_all->isChecked()) {
         try {
-            dt_wpinfo->open(items::adoc(), kBase + QStringLiteral(" where coalesce(WP_SFXJ,'') <> '*'") + kOrder);
+            dt_wpinfo->open(Adoc(), kBase + QStringLiteral(" where coalesce(WP_SFXJ,'') <> '*'") + kOrder);
         } catch (const Error& e) {
             dialogs().error(e.text());
             return;
@@ -348,8 +345,8 @@ void Tfrm_wpfl::deleteItem()
         return;
     }
     const int id = currentId();
-    const bool ok = items::Run([id] {
-        items::Slot<TJC_WPINFO> item(DbLink->JC_WPINFO);
+    const bool ok = RunScreenCommand([id] {
+        DbLinkSlot<TJC_WPINFO> item(&tdblink::JC_WPINFO);
         item->LoadById(id);
         item->Delete();
     });
@@ -385,8 +382,8 @@ void Tfrm_wpfl::route()
 
     // The item takes the route and with it one quota row per step, all in one transaction.
     const auto assign = [id](int route) {
-        items::Run([id, route] {
-            items::Slot<TJC_WPINFO> item(DbLink->JC_WPINFO);
+        RunScreenCommand([id, route] {
+            DbLinkSlot<TJC_WPINFO> item(&tdblink::JC_WPINFO);
             item->LoadById(id);
             item->setwp_gyid(route);
             item->Save();
@@ -438,7 +435,7 @@ std::optional<QVariantMap> Tfrm_wpfl::Pick(std::unique_ptr<Tfrm_wpfl>& keeper)
     }
     if (ExecModal(keeper.get()) != QDialog::Accepted || keeper->dt_wpinfo->isEmpty())
         return std::nullopt;
-    return items::CanonicalRow(*keeper->dt_wpinfo, TJC_WPINFO::Def);
+    return keeper->dt_wpinfo->rowMap(keeper->dt_wpinfo->currentRow(), TJC_WPINFO::Def.columnNames());
 }
 
 } // namespace pm

@@ -4,9 +4,9 @@
 #include "masterdata/frm_ckinfo.h"
 #include "masterdata/frm_khinfo.h"
 #include "masterdata/frm_ryinfo.h"
-#include "masterdata/partnerkit.h"
 #include "platform/core/error.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <functional>
 #include <memory>
@@ -25,7 +25,7 @@ void OpenModal(const std::function<void(Screen&)>& prepare)
             prepare(*screen);
         ExecModal(screen.get());
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 

@@ -219,14 +219,14 @@ private slots:
         QVERIFY(gz->locate(QStringLiteral("gzmc"), QStringLiteral("车工")));
         QCOMPARE(gx->recordCount(), 2);
 
-        click(&f, "nav_insert");
+        trigger(&f, "nav_insert");
         const int row = gx->currentRow();
         QCOMPARE(gx->asString(QStringLiteral("gzmc")), QStringLiteral("车工"));   // the new row takes the trade
         QVERIFY(typeInto(grid, row, QStringLiteral("GXBH"), QStringLiteral("05")));
         QVERIFY(typeInto(grid, row, QStringLiteral("GXMC"), QStringLiteral("车螺纹")));
         QVERIFY(typeInto(grid, row, QStringLiteral("xsgz"), QStringLiteral("30")));
         QVERIFY(typeInto(grid, row, QStringLiteral("ljmc"), QStringLiteral("丝杠")));
-        click(&f, "nav_post");
+        trigger(&f, "nav_post");
         QCOMPARE(msgs->texts(), QStringList());
         QCOMPARE(gx->state(), DataSet::Browse);
         QSqlQuery q = db().exec(QStringLiteral("select GXMC, gzmc, xsgz, ljmc, whf from JC_GXINFO where GXBH='05'"));
@@ -245,11 +245,11 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from JC_GXINFO where GXBH='06' and GXMC=?"), {QStringLiteral("车螺纹")}), 1);
 
         // A process given a trade nobody had yet shows under that trade once saved.
-        click(&f, "nav_insert");
+        trigger(&f, "nav_insert");
         QVERIFY(typeInto(grid, gx->currentRow(), QStringLiteral("gzmc"), QStringLiteral("磨工")));
         QVERIFY(typeInto(grid, gx->currentRow(), QStringLiteral("GXBH"), QStringLiteral("07")));
         QVERIFY(typeInto(grid, gx->currentRow(), QStringLiteral("GXMC"), QStringLiteral("磨外圆")));
-        click(&f, "nav_post");
+        trigger(&f, "nav_post");
         settle();
         QCOMPARE(gz->asString(QStringLiteral("gzmc")), QStringLiteral("磨工"));
         QCOMPARE(gx->asString(QStringLiteral("GXBH")), QStringLiteral("07"));
@@ -278,12 +278,12 @@ private slots:
         Tfrm_gxinfo f(nullptr, 0);
         auto* grid = child<DataGrid>(&f, "grd_gx");
         QVERIFY(f.dt_gz()->locate(QStringLiteral("gzmc"), trade));
-        click(&f, "nav_insert");
+        trigger(&f, "nav_insert");
         const int row = f.dt_gx()->currentRow();
         QVERIFY(typeInto(grid, row, QStringLiteral("GXBH"), code));
         typeInto(grid, row, QStringLiteral("GXMC"), name);
         QVERIFY(typeInto(grid, row, QStringLiteral("xsgz"), 12));
-        click(&f, "nav_post");
+        trigger(&f, "nav_post");
         QCOMPARE(msgs->texts(), (QStringList{error, kSaveFailed}));
         QCOMPARE(msgs->entries().last().caption, kTip);
         QCOMPARE(f.dt_gx()->state(), DataSet::Insert);   // the row stays as the user left it
@@ -302,15 +302,15 @@ private slots:
         QVERIFY(f.dt_gz()->locate(QStringLiteral("gzmc"), QStringLiteral("车工")));
         QVERIFY(f.dt_gx()->locate(QStringLiteral("GXBH"), QStringLiteral("02")));
         QVERIFY(typeInto(grid, f.dt_gx()->currentRow(), QStringLiteral("GXBH"), QStringLiteral("12")));
-        click(&f, "nav_post");
+        trigger(&f, "nav_post");
         QCOMPARE(msgs->texts(), (QStringList{QStringLiteral("错误:此工序已经被使用，故不能修改工序编号"), kSaveFailed}));
         QCOMPARE(count(QStringLiteral("select count(*) from JC_GXINFO where GXBH='02'")), 1);
 
         // Its other fields still change.
         msgs->clear();
-        click(&f, "nav_cancel");
+        trigger(&f, "nav_cancel");
         QVERIFY(typeInto(grid, f.dt_gx()->currentRow(), QStringLiteral("xsgz"), QStringLiteral("26")));
-        click(&f, "nav_post");
+        trigger(&f, "nav_post");
         QCOMPARE(msgs->texts(), QStringList());
         QCOMPARE(count(QStringLiteral("select xsgz from JC_GXINFO where GXBH='02'")), 26);
     }
@@ -339,7 +339,7 @@ private slots:
         Tfrm_gxinfo f(nullptr, 0);
         QVERIFY(f.dt_gz()->locate(QStringLiteral("gzmc"), QStringLiteral("钻工")));
         QCOMPARE(f.dt_gx()->asString(QStringLiteral("GXBH")), QStringLiteral("04"));
-        click(&f, "nav_delete");
+        trigger(&f, "nav_delete");
         const int left = count(QStringLiteral("select count(*) from JC_GXINFO where GXBH='04'"));
         if (error.isEmpty()) {
             QCOMPARE(left, 0);
@@ -446,7 +446,7 @@ private slots:
         msgs->answer(true);
         f.dt_gy()->reopen();
         QCOMPARE(f.dt_gxgy()->recordCount(), 1);
-        click(&f, "nav_delete");
+        trigger(&f, "nav_delete");
         QCOMPARE(f.dt_gxgy()->recordCount(), 0);
         trigger(&f, "act_sc");
         QCOMPARE(msgs->texts(), (QStringList{QStringLiteral("删除当前记录吗？"), QStringLiteral("删除成功")}));
@@ -501,7 +501,7 @@ private slots:
         const int row = f.dt_gxgy()->currentRow();
         QVERIFY(typeInto(grid, row, QStringLiteral("gy_xh"), QStringLiteral("2")));
         QVERIFY(typeInto(grid, row, QStringLiteral("gy_de"), QStringLiteral("1.25")));
-        click(&f, "nav_post");
+        trigger(&f, "nav_post");
         QCOMPARE(msgs->texts(), QStringList());
         QCOMPARE(quotasOf(11), (QStringList{QStringLiteral("01=0"), QStringLiteral("02=1.25"), QStringLiteral("04=0")}));
         QCOMPARE(quotasOf(12), quotasOf(11));
@@ -511,7 +511,7 @@ private slots:
         // A step deleted takes its quota rows along.
         msgs->answer(true);
         QVERIFY(f.dt_gxgy()->locate(QStringLiteral("GY_GXBH"), QStringLiteral("04")));
-        click(&f, "nav_delete");
+        trigger(&f, "nav_delete");
         QCOMPARE(quotasOf(11), (QStringList{QStringLiteral("01=0"), QStringLiteral("02=1.25")}));
     }
 
@@ -524,7 +524,7 @@ private slots:
         Tfrm_gygxinfo f;
         auto* grid = child<DataGrid>(&f, "grd_gxgy");
         QVERIFY(typeInto(grid, 0, QStringLiteral("gy_de"), QStringLiteral("9")));
-        click(&f, "nav_post");
+        trigger(&f, "nav_post");
         QCOMPARE(msgs->texts(), (QStringList{QStringLiteral("错误:此工艺路线已经在部件加工卡中应用了，故不能删除"), kSaveFailed}));
         QCOMPARE(f.dt_gxgy()->state(), DataSet::Edit);
         QCOMPARE(stepQuota(1), 0.5);
@@ -534,7 +534,7 @@ private slots:
         f.show();
         f.reject();
         QVERIFY(f.isVisible());
-        click(&f, "nav_cancel");
+        trigger(&f, "nav_cancel");
         f.reject();
         QVERIFY(!f.isVisible());
     }
