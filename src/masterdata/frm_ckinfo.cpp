@@ -4,6 +4,7 @@
 #include "data/objects/warehouse.h"
 #include "masterdata/frm_ckdj.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/gridcol.h"
@@ -24,24 +25,14 @@ Tfrm_ckinfo::Tfrm_ckinfo(QWidget* parent) : QDialog(parent)
     list_ = new DataSet(this);
     list_->setObjectName(QStringLiteral("dt_ckinfo"));
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto act = [this, bar](const char* name, const QString& text, void (Tfrm_ckinfo::*fn)()) {
-        QAction* a = bar->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, fn);
-        return a;
-    };
-    choose_ = act("act_select", QStringLiteral("选择"), &Tfrm_ckinfo::choose);
+    QToolBar* bar = NewTextToolBar(QStringLiteral("ToolBar1"), this);
+    choose_ = AddAction(bar, "act_select", QStringLiteral("选择"), this, &Tfrm_ckinfo::choose);
     choose_->setVisible(false);
-    act("act_add", QStringLiteral("新增.&A"), &Tfrm_ckinfo::addStore);
-    act("act_edit", QStringLiteral("编辑.&E"), &Tfrm_ckinfo::editStore);
-    act("act_del", QStringLiteral("删除"), &Tfrm_ckinfo::deleteStore);
+    AddAction(bar, "act_add", QStringLiteral("新增.&A"), this, &Tfrm_ckinfo::addStore);
+    AddAction(bar, "act_edit", QStringLiteral("编辑.&E"), this, &Tfrm_ckinfo::editStore);
+    AddAction(bar, "act_del", QStringLiteral("删除"), this, &Tfrm_ckinfo::deleteStore);
     bar->addSeparator();
-    QAction* back = bar->addAction(QStringLiteral("返回"));
-    back->setObjectName(QStringLiteral("act_back"));
-    connect(back, &QAction::triggered, this, &QDialog::reject);
+    AddAction(bar, "act_back", QStringLiteral("返回"), this, &QDialog::reject);
 
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));

@@ -2,6 +2,7 @@
 
 #include "app/screencommand.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/gridcol.h"
@@ -18,19 +19,12 @@ Tfrm_demx::Tfrm_demx(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("定额明细表"));
     resize(720, 460);
 
-    ToolBar1 = new QToolBar;
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto action = [this](const char* object, const QString& text) {
-        auto* a = ToolBar1->addAction(text);
-        a->setObjectName(QString::fromLatin1(object));
-        return a;
-    };
-    act_add = action("act_add", QStringLiteral("新增.&A"));
-    act_edit = action("act_edit", QStringLiteral("编辑.&E"));
-    act_del = action("act_del", QStringLiteral("删除"));
+    ToolBar1 = NewTextToolBar(QStringLiteral("ToolBar1"));
+    act_add = AddAction(ToolBar1, "act_add", QStringLiteral("新增.&A"));
+    act_edit = AddAction(ToolBar1, "act_edit", QStringLiteral("编辑.&E"));
+    act_del = AddAction(ToolBar1, "act_del", QStringLiteral("删除"));
     ToolBar1->addSeparator();
-    act_fh = action("act_fh", QStringLiteral("返回"));
+    act_fh = AddAction(ToolBar1, "act_fh", QStringLiteral("返回"));
     // A view only: quotas are changed on the quota screen or through the route.
     for (auto* a : {act_add, act_edit, act_del})
         a->setEnabled(false);

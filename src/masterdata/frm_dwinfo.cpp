@@ -4,6 +4,7 @@
 #include "masterdata/frm_khinfo.h"
 #include "masterdata/partnerkit.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/gridops.h"
 #include "platform/widgets/modal.h"
@@ -54,18 +55,10 @@ Tfrm_dwinfo::Tfrm_dwinfo(QWidget* parent) : QDialog(parent)
     list_ = new DataSet(this);
     list_->setObjectName(QStringLiteral("dt_dwinfo"));
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction* pick = bar->addAction(QStringLiteral("选择"));
-    pick->setObjectName(QStringLiteral("act_select"));
-    connect(pick, &QAction::triggered, this, &Tfrm_dwinfo::choose);
-    QAction* units = bar->addAction(QStringLiteral("单位资料"));
-    units->setObjectName(QStringLiteral("act_dwzl"));
-    connect(units, &QAction::triggered, this, &Tfrm_dwinfo::openUnits);
-    QAction* quit = bar->addAction(QStringLiteral("退出.&Q"));
-    quit->setObjectName(QStringLiteral("act_quit"));
-    connect(quit, &QAction::triggered, this, &QDialog::reject);
+    QToolBar* bar = NewTextToolBar(QStringLiteral("ToolBar1"), this);
+    AddAction(bar, "act_select", QStringLiteral("选择"), this, &Tfrm_dwinfo::choose);
+    AddAction(bar, "act_dwzl", QStringLiteral("单位资料"), this, &Tfrm_dwinfo::openUnits);
+    AddAction(bar, "act_quit", QStringLiteral("退出.&Q"), this, &QDialog::reject);
 
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("edt_search"));
@@ -89,12 +82,7 @@ Tfrm_dwinfo::Tfrm_dwinfo(QWidget* parent) : QDialog(parent)
     connect(grid_, &QAbstractItemView::doubleClicked, this, &Tfrm_dwinfo::choose);
     grid_->installEventFilter(new EnterChooses(grid_, [this] { choose(); }));
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    position_ = new QLabel(status);
-    position_->setObjectName(QStringLiteral("pnl_position"));
-    status->addWidget(position_);
-    FollowPosition(list_, position_);
+    QStatusBar* status = partners::PositionStatusBar(list_, this);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

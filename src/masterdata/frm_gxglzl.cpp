@@ -4,6 +4,7 @@
 #include "data/objects/process.h"
 #include "frm_deplxg.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/gridcol.h"
@@ -68,10 +69,7 @@ Tfrm_gxglzl::Tfrm_gxglzl(QWidget* parent) : QDialog(parent), dt_gx_(new DataSet(
     grd_gxgy_->setMultiSelect(true);
     grd_gxgy_->setDataSet(dt_gxgy_);
     grd_gxgy_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* batch = new QAction(QStringLiteral("批量更新"), grd_gxgy_);
-    batch->setObjectName(QStringLiteral("act_plgx"));
-    grd_gxgy_->addAction(batch);
-    connect(batch, &QAction::triggered, this, [this] { BatchUpdateClick(); });
+    AddAction(grd_gxgy_, "act_plgx", QStringLiteral("批量更新"), this, [this] { BatchUpdateClick(); });
     ShowRefusals(grd_gx_);
     ShowRefusals(grd_gxgy_);
 

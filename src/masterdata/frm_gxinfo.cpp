@@ -3,6 +3,7 @@
 #include "app/screencommand.h"
 #include "data/objects/process.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
@@ -61,10 +62,7 @@ Tfrm_gxinfo::Tfrm_gxinfo(QWidget* parent, int tag)
     grd_gz_->horizontalHeader()->setStretchLastSection(true);
     grd_gz_->setDataSet(dt_gz_);
     grd_gz_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* actRefresh = new QAction(QStringLiteral("刷新"), grd_gz_);
-    actRefresh->setObjectName(QStringLiteral("act_sx"));
-    grd_gz_->addAction(actRefresh);
-    connect(actRefresh, &QAction::triggered, this, [this] { RefreshTrades(); });
+    AddAction(grd_gz_, "act_sx", QStringLiteral("刷新"), this, [this] { RefreshTrades(); });
 
     grd_gx_ = new DataGrid(this);
     grd_gx_->setObjectName(QStringLiteral("grd_gx"));

@@ -6,6 +6,7 @@
 #include "frm_gydepl.h"
 #include "frm_gyinfo.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
@@ -72,31 +73,24 @@ Tfrm_gygxinfo::Tfrm_gygxinfo(QWidget* parent)
     grd_gy_->setMultiSelect(true);
     grd_gy_->setDataSet(dt_gy_);
     grd_gy_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    const auto action = [this](QWidget* owner, const char* name, const QString& text, void (Tfrm_gygxinfo::*fn)()) {
-        auto* a = new QAction(text, owner);
-        a->setObjectName(QString::fromLatin1(name));
-        owner->addAction(a);
-        connect(a, &QAction::triggered, this, fn);
-        return a;
-    };
     const auto separator = [](QWidget* owner) {
         auto* s = new QAction(owner);
         s->setSeparator(true);
         owner->addAction(s);
     };
-    action(grd_gy_, "act_xz", QStringLiteral("新增"), &Tfrm_gygxinfo::NewRouteClick);
-    action(grd_gy_, "act_xg", QStringLiteral("修改"), &Tfrm_gygxinfo::EditRouteClick);
-    action(grd_gy_, "act_sc", QStringLiteral("删除"), &Tfrm_gygxinfo::DeleteRouteClick);
+    AddAction(grd_gy_, "act_xz", QStringLiteral("新增"), this, &Tfrm_gygxinfo::NewRouteClick);
+    AddAction(grd_gy_, "act_xg", QStringLiteral("修改"), this, &Tfrm_gygxinfo::EditRouteClick);
+    AddAction(grd_gy_, "act_sc", QStringLiteral("删除"), this, &Tfrm_gygxinfo::DeleteRouteClick);
     separator(grd_gy_);
-    action(grd_gy_, "act_plgx", QStringLiteral("批量更新"), &Tfrm_gygxinfo::BatchUpdateClick);
+    AddAction(grd_gy_, "act_plgx", QStringLiteral("批量更新"), this, &Tfrm_gygxinfo::BatchUpdateClick);
 
     // Steps of the current route.
     grd_gxgy_ = new DataGrid(this);
     grd_gxgy_->setObjectName(QStringLiteral("grd_gxgy"));
     grd_gxgy_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    action(grd_gxgy_, "act_fz", QStringLiteral("复制"), &Tfrm_gygxinfo::CopyStepsClick);
+    AddAction(grd_gxgy_, "act_fz", QStringLiteral("复制"), this, &Tfrm_gygxinfo::CopyStepsClick);
     separator(grd_gxgy_);
-    action(grd_gxgy_, "act_zt", QStringLiteral("粘贴"), &Tfrm_gygxinfo::PasteStepsClick);
+    AddAction(grd_gxgy_, "act_zt", QStringLiteral("粘贴"), this, &Tfrm_gygxinfo::PasteStepsClick);
     grd_gxgy_->viewport()->installEventFilter(this);
     grd_gxgy_->setDataSet(dt_gxgy_);
     nav_ = new RecordNavigator(grd_gxgy_, {QStringLiteral("删除当前记录吗？"), QStringLiteral("提示")}, RecordNavigator::Edits, this);

@@ -6,6 +6,7 @@
 #include "masterdata/frm_khinfo1.h"
 #include "masterdata/partnerkit.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/gridops.h"
@@ -33,23 +34,15 @@ Tfrm_khinfo::Tfrm_khinfo(QWidget* parent) : QDialog(parent)
     list_ = new DataSet(this);
     list_->setObjectName(QStringLiteral("dt_dwinfo"));
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto act = [this, bar](const char* name, const QString& text, void (Tfrm_khinfo::*fn)()) {
-        QAction* a = bar->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, fn);
-        return a;
-    };
-    act("act_add", QStringLiteral("新增.&A"), &Tfrm_khinfo::addUnit);
-    act("act_edit", QStringLiteral("编辑.&E"), &Tfrm_khinfo::editUnit);
-    act("act_del", QStringLiteral("删除"), &Tfrm_khinfo::deleteUnit);
-    act("act_flxz", QStringLiteral("分类新增"), &Tfrm_khinfo::addSubUnit);
+    QToolBar* bar = NewTextToolBar(QStringLiteral("ToolBar1"), this);
+    AddAction(bar, "act_add", QStringLiteral("新增.&A"), this, &Tfrm_khinfo::addUnit);
+    AddAction(bar, "act_edit", QStringLiteral("编辑.&E"), this, &Tfrm_khinfo::editUnit);
+    AddAction(bar, "act_del", QStringLiteral("删除"), this, &Tfrm_khinfo::deleteUnit);
+    AddAction(bar, "act_flxz", QStringLiteral("分类新增"), this, &Tfrm_khinfo::addSubUnit);
     bar->addSeparator();
-    QAction* findAct = act("act_find", QStringLiteral("查找"), &Tfrm_khinfo::find);
+    QAction* findAct = AddAction(bar, "act_find", QStringLiteral("查找"), this, &Tfrm_khinfo::find);
     bar->addSeparator();
-    act("act_back", QStringLiteral("返回"), &Tfrm_khinfo::back);
+    AddAction(bar, "act_back", QStringLiteral("返回"), this, &Tfrm_khinfo::back);
 
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
@@ -62,19 +55,12 @@ Tfrm_khinfo::Tfrm_khinfo(QWidget* parent) : QDialog(parent)
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     menu->addAction(findAct);
-    QAction* cancelAct = menu->addAction(QStringLiteral("取消查找"));
-    cancelAct->setObjectName(QStringLiteral("act_cancelfind"));
-    connect(cancelAct, &QAction::triggered, this, &Tfrm_khinfo::cancelFind);
+    AddAction(menu, "act_cancelfind", QStringLiteral("取消查找"), this, &Tfrm_khinfo::cancelFind);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& p) { menu->popup(grid_->viewport()->mapToGlobal(p)); });
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    position_ = new QLabel(status);
-    position_->setObjectName(QStringLiteral("pnl_position"));
-    status->addWidget(position_);
-    FollowPosition(list_, position_);
+    QStatusBar* status = partners::PositionStatusBar(list_, this);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include "frm_wpdj.h"
 #include "items_links.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/gridcol.h"
@@ -49,13 +50,6 @@ struct SearchField {
 };
 const SearchField kSearch[] = {{"图号", "WP_XH"}, {"物品编号", "WP_NO"}, {"物品名称", "mcgg"}};
 
-QAction* toolAction(QToolBar* bar, const char* object, const QString& text)
-{
-    auto* a = bar->addAction(text);
-    a->setObjectName(QString::fromLatin1(object));
-    return a;
-}
-
 } // namespace
 
 Tfrm_wpfl::Tfrm_wpfl(QWidget* parent, int tag) : QDialog(parent), tag_(tag)
@@ -66,18 +60,16 @@ Tfrm_wpfl::Tfrm_wpfl(QWidget* parent, int tag) : QDialog(parent), tag_(tag)
     resize(1100, 640);
     setWindowState(Qt::WindowMaximized);
 
-    ToolBar1 = new QToolBar;
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    act_add = toolAction(ToolBar1, "act_add", QStringLiteral("新增.&A"));
-    act_edit = toolAction(ToolBar1, "act_edit", QStringLiteral("编辑.&E"));
-    act_del = toolAction(ToolBar1, "act_del", QStringLiteral("删除"));
-    act_addfl = toolAction(ToolBar1, "act_addfl", QStringLiteral("分类新增"));
-    act_scmk = toolAction(ToolBar1, "act_scmk", QStringLiteral("生产模块"));
-    act_deb = toolAction(ToolBar1, "act_deb", QStringLiteral("定额表"));
-    act_gy = toolAction(ToolBar1, "act_gy", QStringLiteral("工艺"));
+    ToolBar1 = NewTextToolBar(QStringLiteral("ToolBar1"));
+    act_add = AddAction(ToolBar1, "act_add", QStringLiteral("新增.&A"));
+    act_edit = AddAction(ToolBar1, "act_edit", QStringLiteral("编辑.&E"));
+    act_del = AddAction(ToolBar1, "act_del", QStringLiteral("删除"));
+    act_addfl = AddAction(ToolBar1, "act_addfl", QStringLiteral("分类新增"));
+    act_scmk = AddAction(ToolBar1, "act_scmk", QStringLiteral("生产模块"));
+    act_deb = AddAction(ToolBar1, "act_deb", QStringLiteral("定额表"));
+    act_gy = AddAction(ToolBar1, "act_gy", QStringLiteral("工艺"));
     ToolBar1->addSeparator();
-    act_fh = toolAction(ToolBar1, "act_fh", QStringLiteral("返回"));
+    act_fh = AddAction(ToolBar1, "act_fh", QStringLiteral("返回"));
 
     // Search panel.
     auto* panel = new QHBoxLayout;
@@ -132,14 +124,10 @@ Tfrm_wpfl::Tfrm_wpfl(QWidget* parent, int tag) : QDialog(parent), tag_(tag)
     dbg_wpinfo->setDataSet(dt_wpinfo);
     dbg_wpinfo->installEventFilter(this);
 
-    act_print = new QAction(QStringLiteral("打印"), this);
-    act_print->setObjectName(QStringLiteral("act_print"));
-    act_excel = new QAction(QStringLiteral("导出Excel"), this);
-    act_excel->setObjectName(QStringLiteral("act_excel"));
-    act_dedc = new QAction(QStringLiteral("定额导出"), this);
-    act_dedc->setObjectName(QStringLiteral("act_dedc"));
     dbg_wpinfo->setContextMenuPolicy(Qt::ActionsContextMenu);
-    dbg_wpinfo->addActions({act_print, act_excel, act_dedc});
+    act_print = AddAction(dbg_wpinfo, "act_print", QStringLiteral("打印"));
+    act_excel = AddAction(dbg_wpinfo, "act_excel", QStringLiteral("导出Excel"));
+    act_dedc = AddAction(dbg_wpinfo, "act_dedc", QStringLiteral("定额导出"));
 
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -1,6 +1,10 @@
 #include "partnerkit.h"
 
 #include "platform/widgets/gridcol.h"
+#include "platform/widgets/gridops.h"
+
+#include <QLabel>
+#include <QStatusBar>
 
 namespace pm::partners {
 
@@ -20,6 +24,17 @@ QList<DataGrid::ColumnSpec> UnitColumns(const QString& typeTitle)
             Col(QStringLiteral("dw_lxr"), QStringLiteral("联系人"), 90),
             Col(QStringLiteral("dw_lxdh"), QStringLiteral("联系电话"), 120),
             Col(QStringLiteral("dw_lx"), typeTitle, 70).pick(UnitTypes())};
+}
+
+QStatusBar* PositionStatusBar(DataSet* list, QWidget* parent)
+{
+    auto* status = new QStatusBar(parent);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    auto* position = new QLabel(status);
+    position->setObjectName(QStringLiteral("pnl_position"));
+    status->addWidget(position);
+    FollowPosition(list, position);
+    return status;
 }
 
 } // namespace pm::partners

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QPair>
 
+class QStatusBar;
+
 // What the partner unit screens share.
 namespace pm::partners {
 
@@ -11,5 +13,8 @@ namespace pm::partners {
 const QList<QPair<QVariant, QString>>& UnitTypes();
 // The unit list's columns; the management window titles the type "类型", the chooser "单位属性".
 QList<DataGrid::ColumnSpec> UnitColumns(const QString& typeTitle);
+
+// The unit lists' status bar "StatusBar1": its panel "pnl_position" shows "当前数据：【n/m】".
+QStatusBar* PositionStatusBar(DataSet* list, QWidget* parent);
 
 } // namespace pm::partners
