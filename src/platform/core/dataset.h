@@ -159,6 +159,7 @@ private:
     void applySortTo(std::vector<int>& rows);
     int currentPhysical() const { return cur_ >= 0 && cur_ < recordCount() ? physical(cur_) : -1; }
     void announceCurrent(int row, int beforePhysical, bool force);
+    void dropCurrentRow();   // takes the current row out and returns to Browse
     void setState(State s);
     void enterNewRow(int at);
     void followMaster();
