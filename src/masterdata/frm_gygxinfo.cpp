@@ -235,13 +235,7 @@ void Tfrm_gygxinfo::ReopenRoutes()
 void Tfrm_gygxinfo::NewRouteClick()
 {
     Tfrm_gyinfo f(this, 0);
-    if (ExecModal(&f) != QDialog::Accepted)
-        return;
-    const int id = f.routeId();
-    Guarded([&] {
-        dt_gy_->reopen();
-        dt_gy_->locate(QStringLiteral("ID"), id);
-    });
+    runRouteEntry(f);
 }
 
 void Tfrm_gygxinfo::EditRouteClick()
@@ -253,9 +247,15 @@ void Tfrm_gygxinfo::EditRouteClick()
     f.edt_id()->setText(dt_gy_->asString(QStringLiteral("ID")));
     f.edt_ljmc()->setText(dt_gy_->asString(QStringLiteral("gy_ljmc")));
     f.edt_gyth()->setText(dt_gy_->asString(QStringLiteral("gy_gyth")));
-    if (ExecModal(&f) != QDialog::Accepted)
+    runRouteEntry(f);
+}
+
+void Tfrm_gygxinfo::runRouteEntry(Tfrm_gyinfo& entry)
+{
+    if (ExecModal(&entry) != QDialog::Accepted)
         return;
-    const int id = f.routeId();
+    // The list reads the saved route again and stands on it.
+    const int id = entry.routeId();
     Guarded([&] {
         dt_gy_->reopen();
         dt_gy_->locate(QStringLiteral("ID"), id);

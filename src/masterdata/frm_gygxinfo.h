@@ -13,6 +13,7 @@ namespace pm {
 class DataSet;
 class DataGrid;
 class RecordNavigator;
+class Tfrm_gyinfo;
 
 // "工序管理" over the routes: the route list with its steps, edited in place, each step
 // saved at once through the route step object (which carries its quota to every item on the
@@ -61,6 +62,7 @@ private:
     void deleteStep(DataSet& ds);
     bool postPendingStep();
     QString routeName(int id) const;
+    void runRouteEntry(Tfrm_gyinfo& entry);   // shows the route entry, then the saved route
 
     DataSet* dt_gy_;
     DataSet* dt_gxgy_;
