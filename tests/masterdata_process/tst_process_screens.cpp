@@ -15,7 +15,8 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/modal.h"
 #include "platform/widgets/scripteddialogs.h"
-#include "support/testdb.h"
+#include "support/modalscript.h"
+#include "support/screenenv.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,36 +66,14 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-// Answers each modal window by its object name; a window nobody expected is closed.
-class Windows {
-public:
-    using Answer = std::function<int(QDialog*)>;
-    Windows() : guard_([this](QDialog* d) { return run(d); }) {}
-    void on(const QString& name, Answer a) { answers_[name] = std::move(a); }
-    QStringList shown;
-
-private:
-    int run(QDialog* d)
-    {
-        shown << d->objectName();
-        const auto it = answers_.find(d->objectName());
-        return it == answers_.end() ? QDialog::Rejected : it.value()(d);
-    }
-    QHash<QString, Answer> answers_;
-    ScopedModalHandler guard_;
-};
-
 } // namespace
 
 class TestProcessScreens : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> tdb_;
-    std::unique_ptr<TDM> dm_;
-    std::unique_ptr<tdblink> link_;
-    std::unique_ptr<Tkh_yhyinfo> op_;
+    std::unique_ptr<ScreenEnv> env_;
 
-    Db& db() { return dm_->adoc; }
+    Db& db() { return env_->db(); }
     int count(const QString& sql, const QVariantList& binds = {}) { return db().scalar(sql, binds).toInt(); }
 
     void addProcess(const QString& code, const QString& name, const QString& trade)
@@ -137,19 +116,7 @@ class TestProcessScreens : public QObject {
 private slots:
     void init()
     {
-        tdb_ = std::make_unique<TestDb>(false, QStringLiteral("tst"));
-        dm_ = std::make_unique<TDM>(tdb_->settings());
-        QVERIFY(dm_->adoc.open());
-        DM = dm_.get();
-        link_ = std::make_unique<tdblink>();
-        DbLink = link_.get();
-        const int opId = db().scalar(QStringLiteral("insert into kh_yhyinfo(kh_no, kh_xm, kh_isczy) values('01','工艺员',1) "
-                                                    "returning autoid")).toInt();
-        for (const char* key : {"gxxx", "gxlxsz"})
-            db().execCount(QStringLiteral("insert into SYS_CZYQXB(ryid, qxmc, qxzt) values(?,?,1)"), {opId, QString::fromLatin1(key)});
-        op_ = std::make_unique<Tkh_yhyinfo>(db());
-        op_->LoadById(opId);
-        CurrentOperator = op_.get();
+        env_ = std::make_unique<ScreenEnv>(QStringList{QStringLiteral("gxxx"), QStringLiteral("gxlxsz")});
         Tfrm_gygxinfo::StepClipboard().clear();
 
         addProcess(QStringLiteral("01"), QStringLiteral("下料"), QStringLiteral("下料工"));
@@ -158,16 +125,7 @@ private slots:
         addProcess(QStringLiteral("04"), QStringLiteral("钻孔"), QStringLiteral("钻工"));
     }
 
-    void cleanup()
-    {
-        CurrentOperator = nullptr;
-        DbLink = nullptr;
-        DM = nullptr;
-        op_.reset();
-        link_.reset();
-        dm_.reset();
-        tdb_.reset();
-    }
+    void cleanup() { env_.reset(); }
 
     // Each command opens its screen with its lists read.
     void openers_openTheirScreens()
@@ -175,7 +133,7 @@ private slots:
         RegisterProcessScreens();
         addRoute(2, QStringLiteral("轴"));
         addStep(1, 2, QStringLiteral("02"), 1, 1.5);
-        Windows w;
+        ModalScript w;
         int processes = -1, steps = -1, routes = -1;
         w.on(QStringLiteral("Tfrm_gxinfo"), [&](QDialog* d) {
             auto* f = static_cast<Tfrm_gxinfo*>(d);
@@ -357,7 +315,7 @@ private slots:
         ScopedDialogs msgs;
         {
             // Chosen with "选中" on a process of another trade.
-            Windows w;
+            ModalScript w;
             w.on(QStringLiteral("Tfrm_gxinfo"), [](QDialog* d) {
                 auto* f = static_cast<Tfrm_gxinfo*>(d);
                 f->dt_gz()->locate(QStringLiteral("gzmc"), QStringLiteral("车工"));
@@ -372,7 +330,7 @@ private slots:
         }
         {
             // A double-click chooses too; closing chooses nothing.
-            Windows w;
+            ModalScript w;
             w.on(QStringLiteral("Tfrm_gxinfo"), [](QDialog* d) {
                 auto* f = static_cast<Tfrm_gxinfo*>(d);
                 f->dt_gz()->locate(QStringLiteral("gzmc"), QStringLiteral("下料工"));
@@ -407,7 +365,7 @@ private slots:
         Tfrm_gygxinfo f;
         QCOMPARE(f.dt_gy()->recordCount(), 0);   // "无" is not a route to show
 
-        Windows w;
+        ModalScript w;
         w.on(QStringLiteral("Tfrm_gyinfo"), [](QDialog* d) {
             auto* e = static_cast<Tfrm_gyinfo*>(d);
             e->edt_gymc()->setText(QStringLiteral("轴类加工"));
@@ -470,7 +428,7 @@ private slots:
         auto* grid = child<DataGrid>(&f, "grd_gxgy");
 
         QString picking;
-        Windows w;
+        ModalScript w;
         w.on(QStringLiteral("Tfrm_gxinfo"), [&](QDialog* d) {
             auto* p = static_cast<Tfrm_gxinfo*>(d);
             for (int r = 0; r < p->dt_gz()->recordCount(); ++r) {
@@ -622,7 +580,7 @@ private slots:
     {
         addRoute(2, QStringLiteral("轴"), QStringLiteral("CB-10"));
         addRoute(3, QStringLiteral("套"), QStringLiteral("CB-11"));
-        Windows w;
+        ModalScript w;
         int listed = -1;
         w.on(QStringLiteral("Tfrm_gygxinfo"), [&](QDialog* d) {
             auto* f = static_cast<Tfrm_gygxinfo*>(d);
@@ -696,7 +654,7 @@ private slots:
         Tfrm_gygxinfo f;
         auto* routes = child<DataGrid>(&f, "grd_gy");
         selectRows(routes, {0, 1});
-        Windows w;
+        ModalScript w;
         w.on(QStringLiteral("Tfrm_gydepl"), [](QDialog* d) {
             auto* b = static_cast<Tfrm_gydepl*>(d);
             b->dt_gx()->locate(QStringLiteral("GXBH"), QStringLiteral("02"));
@@ -814,7 +772,7 @@ private slots:
         QVERIFY(f.dt_gx()->locate(QStringLiteral("GXBH"), QStringLiteral("02")));
         QCOMPARE(f.dt_gxgy()->recordCount(), 3);
         selectRows(f.grd_gxgy(), {0, 1, 2});
-        Windows w;
+        ModalScript w;
         QString preset;
         w.on(QStringLiteral("Tfrm_deplxg"), [&](QDialog* d) {
             auto* box = static_cast<Tfrm_deplxg*>(d)->edt_de();
@@ -857,7 +815,7 @@ private slots:
         addRoute(3, QStringLiteral("套"));
         addStep(1, 2, QStringLiteral("03"), 2, 0);
         addStep(2, 2, QStringLiteral("01"), 1, 0);
-        Windows w;
+        ModalScript w;
         QStringList order;
         w.on(QStringLiteral("Tfrm_gxsel"), [&](QDialog* d) {
             auto* s = static_cast<Tfrm_gxsel*>(d);
