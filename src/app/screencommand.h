@@ -48,4 +48,16 @@ private:
     std::unique_ptr<Tbase> own_;
 };
 
+// Deletes the stored row of class T with this key in one command, the object kept in its
+// DbLink slot meanwhile. True when deleted; a refusal or error has been shown.
+template <class T, class Key>
+bool DeleteStored(std::unique_ptr<Tbase> tdblink::*slot, const Key& key)
+{
+    return RunScreenCommand([&] {
+        DbLinkSlot<T> obj(slot);
+        obj->LoadById(key);
+        obj->Delete();
+    });
+}
+
 } // namespace pm

@@ -110,18 +110,10 @@ void Tfrm_ckinfo::deleteStore()
     if (!dialogs().confirm(QStringLiteral("确定删除当前记录吗")))
         return;
     const int id = list_->asInt(QStringLiteral("ID"));
-    const bool ok = RunScreenCommand([&] {
-        TJC_CKINFO store(Adoc());
-        store.LoadById(id);
-        store.Delete();
-    });
+    const bool ok = DeleteStored<TJC_CKINFO>(&tdblink::JC_CKINFO, id);
     if (!ok)
         return;
-    try {
-        list_->remove();
-    } catch (const Error& e) {
-        ShowError(e.text());
-    }
+    Guarded([this] { list_->remove(); });   // the row is gone already; the list follows
     dialogs().info(QStringLiteral("删除成功"), QStringLiteral("提示"));
 }
 

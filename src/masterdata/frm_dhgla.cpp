@@ -249,11 +249,7 @@ void Tfrm_dhglA::deleteQuota()
     if (dt_de->isEmpty())
         return;
     const int id = dt_de->asInt(QStringLiteral("AUTOID"));
-    const bool ok = RunScreenCommand([id] {
-        DbLinkSlot<TJC_GXDEINFO> quota(&tdblink::JC_GXDEINFO);
-        quota->LoadById(id);
-        quota->Delete();
-    });
+    const bool ok = DeleteStored<TJC_GXDEINFO>(&tdblink::JC_GXDEINFO, id);
     if (!ok)
         return;
     reopenAt(0);

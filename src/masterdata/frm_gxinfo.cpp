@@ -176,11 +176,7 @@ void Tfrm_gxinfo::savePost(DataSet& ds)
 void Tfrm_gxinfo::deleteRow(DataSet& ds)
 {
     const QString code = ds.asString(QStringLiteral("GXBH"));
-    const bool ok = RunScreenCommand([&] {
-        DbLinkSlot<TJC_GXINFO> gx(&tdblink::JC_GXINFO, Adoc());
-        gx->LoadById(code);
-        gx->Delete();
-    });
+    const bool ok = DeleteStored<TJC_GXINFO>(&tdblink::JC_GXINFO, code);
     if (!ok) {
         Info(QStringLiteral("删除失败"), QStringLiteral("提示"));
         RefuseSilently();

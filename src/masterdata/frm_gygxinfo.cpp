@@ -267,11 +267,7 @@ void Tfrm_gygxinfo::DeleteRouteClick()
     if (dt_gy_->isEmpty() || !postPendingStep())
         return;
     const int id = dt_gy_->asInt(QStringLiteral("ID"));
-    const bool ok = RunScreenCommand([&] {
-        DbLinkSlot<TJC_GYINFO> gy(&tdblink::JC_GYINFO, Adoc());
-        gy->LoadById(id);
-        gy->Delete();
-    });
+    const bool ok = DeleteStored<TJC_GYINFO>(&tdblink::JC_GYINFO, id);
     if (!ok)
         return;
     Guarded([this] { dt_gy_->remove(); });   // the row is gone already; the list follows
@@ -381,11 +377,7 @@ void Tfrm_gygxinfo::saveStep(DataSet& ds)
 void Tfrm_gygxinfo::deleteStep(DataSet& ds)
 {
     const int id = ds.asInt(QStringLiteral("ID"));
-    const bool ok = RunScreenCommand([&] {
-        DbLinkSlot<TJC_GXGY> st(&tdblink::JC_GXGY, Adoc());
-        st->LoadById(id);
-        st->Delete();
-    });
+    const bool ok = DeleteStored<TJC_GXGY>(&tdblink::JC_GXGY, id);
     if (!ok) {
         Info(QStringLiteral("删除失败"), QStringLiteral("提示"));
         RefuseSilently();

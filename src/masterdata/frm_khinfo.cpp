@@ -175,18 +175,10 @@ void Tfrm_khinfo::deleteUnit()
         return;
     }
     const int id = list_->asInt(QStringLiteral("ID"));
-    const bool ok = RunScreenCommand([&] {
-        TJC_DWINFO unit(Adoc());
-        unit.LoadById(id);
-        unit.Delete();
-    });
+    const bool ok = DeleteStored<TJC_DWINFO>(&tdblink::JC_DWINFO, id);
     if (!ok)
         return;
-    try {
-        list_->remove();
-    } catch (const Error& e) {
-        ShowError(e.text());
-    }
+    Guarded([this] { list_->remove(); });   // the row is gone already; the list follows
 }
 
 void Tfrm_khinfo::find()

@@ -160,11 +160,7 @@ void Tfrm_ryinfo::beforePost(DataSet& ds)
 void Tfrm_ryinfo::beforeDelete(DataSet& ds)
 {
     const QString loaded = ds.asString(QStringLiteral("rybh_old"));
-    const bool ok = RunScreenCommand([&] {
-        TJC_RYINFO person(Adoc());
-        person.LoadById(loaded);
-        person.Delete();
-    });
+    const bool ok = DeleteStored<TJC_RYINFO>(&tdblink::JC_RYINFO, loaded);
     if (!ok) {
         dialogs().info(QStringLiteral("删除失败"), QStringLiteral("提示"));
         RefuseSilently();

@@ -333,11 +333,7 @@ void Tfrm_wpfl::deleteItem()
         return;
     }
     const int id = currentId();
-    const bool ok = RunScreenCommand([id] {
-        DbLinkSlot<TJC_WPINFO> item(&tdblink::JC_WPINFO);
-        item->LoadById(id);
-        item->Delete();
-    });
+    const bool ok = DeleteStored<TJC_WPINFO>(&tdblink::JC_WPINFO, id);
     if (ok)
         reopenAt(0);
 }
