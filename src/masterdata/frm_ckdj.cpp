@@ -79,12 +79,8 @@ void Tfrm_ckdj::prepareEdit(int id)
 
 void Tfrm_ckdj::save()
 {
-    try {
-        row_->checkBrowseMode();
-    } catch (const Error& e) {
-        ShowError(e.text());
+    if (!Guarded([&] { row_->checkBrowseMode(); }))
         return;
-    }
     const bool ok = RunScreenCommand([&] {
         TJC_CKINFO store(Adoc());
         if (tag_ == 0)

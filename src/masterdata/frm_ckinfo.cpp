@@ -74,16 +74,14 @@ void Tfrm_ckinfo::activated()
 
 void Tfrm_ckinfo::addStore()
 {
-    try {
+    Guarded([&] {
         auto entry = std::make_unique<Tfrm_ckdj>(this);
         entry->prepareNew();
         if (ExecModal(entry.get()) == QDialog::Accepted) {
             openList();
             list_->locate(QStringLiteral("ID"), entry->savedId());
         }
-    } catch (const Error& e) {
-        ShowError(e.text());
-    }
+    });
 }
 
 void Tfrm_ckinfo::editStore()

@@ -6,6 +6,7 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/gridcol.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -52,14 +53,12 @@ Tfrm_demx::Tfrm_demx(QWidget* parent) : QDialog(parent)
 void Tfrm_demx::openFor(int itemId)
 {
     tag_ = itemId;
-    try {
+    Guarded([&] {
         dt_demx->open(Adoc(),
                       QStringLiteral("select a.*, b.gxmc, b.gzmc, b.ljmc from JC_GXDEINFO a "
                                      "left join JC_GXINFO b on a.GXBH = b.GXBH where a.WPID = ? order by a.GXBH, a.AUTOID"),
                       {itemId});
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    });
 }
 
 } // namespace pm

@@ -5,6 +5,7 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/gridcol.h"
+#include "platform/widgets/screenerrors.h"
 #include "platform/widgets/xlsxexport.h"
 
 #include <QGroupBox>
@@ -74,15 +75,13 @@ void Tfrm_detc::exportChosen()
         where = QStringLiteral(" where coalesce(a.DJJE,0) = 0");
     else if (rb_nonzero->isChecked())
         where = QStringLiteral(" where coalesce(a.DJJE,0) > 0");
-    try {
+    if (!Guarded([&] {
         dt_detc->open(Adoc(),
                       QStringLiteral("select a.*, c.gxmc, b.wp_mc, b.wp_xh, b.wp_gg from JC_GXDEINFO a "
                                      "left join JC_WPINFO b on a.WPID = b.ID left join JC_GXINFO c on a.GXBH = c.GXBH")
                           + where + QStringLiteral(" order by coalesce(b.wp_xh,''), a.AUTOID"));
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    }))
         return;
-    }
     ExportGridToExcel(dbg_detc);
 }
 

@@ -169,36 +169,26 @@ Tfrm_dhdjglA::Tfrm_dhdjglA(QWidget* parent, int tag) : QDialog(parent), tag_(tag
 
 void Tfrm_dhdjglA::openFees(int quotaId)
 {
-    try {
-        dt_whde->open(Adoc(), kFees, {quotaId});
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] { dt_whde->open(Adoc(), kFees, {quotaId}); });
 }
 
 void Tfrm_dhdjglA::openNew(int itemId, const QString& itemNo, const QString& itemName)
 {
     tag_ = 0;
-    try {
+    Guarded([&] {
         dt_de->open(Adoc(), kQuota, {-1});
         dt_de->append();
         dt_de->setValue(QStringLiteral("WPID"), itemId);
         dt_de->setValue(QStringLiteral("wp_no"), itemNo);
         dt_de->setValue(QStringLiteral("wp_mc"), itemName);
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    });
     openFees(-1);
 }
 
 void Tfrm_dhdjglA::openEdit(int quotaId)
 {
     tag_ = 1;
-    try {
-        dt_de->open(Adoc(), kQuota, {quotaId});
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] { dt_de->open(Adoc(), kQuota, {quotaId}); });
     openFees(quotaId);
 }
 
@@ -207,13 +197,11 @@ void Tfrm_dhdjglA::pickProcess()
     const auto chosen = PickProcess(this);
     if (!chosen)
         return;
-    try {
+    Guarded([&] {
         dt_de->setValue(QStringLiteral("GXBH"), chosen->GXBH);
         dt_de->setValue(QStringLiteral("gxmc"), chosen->GXMC);
         dt_de->post();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    });
 }
 
 void Tfrm_dhdjglA::pickItem()
@@ -221,14 +209,12 @@ void Tfrm_dhdjglA::pickItem()
     const auto chosen = Tfrm_wpsel::Pick(this);
     if (!chosen)
         return;
-    try {
+    Guarded([&] {
         dt_de->setValue(QStringLiteral("WPID"), chosen->value(QStringLiteral("ID")).toInt());
         dt_de->setValue(QStringLiteral("wp_no"), chosen->value(QStringLiteral("WP_NO")));
         dt_de->setValue(QStringLiteral("wp_mc"), chosen->value(QStringLiteral("WP_MC")));
         dt_de->post();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    });
 }
 
 void Tfrm_dhdjglA::pickUnit()
@@ -236,25 +222,19 @@ void Tfrm_dhdjglA::pickUnit()
     const auto chosen = PickOutsideUnit(this);
     if (!chosen)
         return;
-    try {
+    Guarded([&] {
         if (dt_whde->isEmpty())
             dt_whde->append();
         dt_whde->setValue(QStringLiteral("sub_rybh"), chosen->rybh);
         dt_whde->setValue(QStringLiteral("ryxm"), chosen->ryxm);
         dt_whde->post();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    });
 }
 
 void Tfrm_dhdjglA::addFee()
 {
-    try {
-        dt_whde->append();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    if (!Guarded([&] { dt_whde->append(); }))
         return;
-    }
     dbg_whde->setFocus();
     dbg_whde->setCurrentColumn(dbg_whde->columnOf(QStringLiteral("sub_rybh")));
 }
@@ -263,23 +243,17 @@ void Tfrm_dhdjglA::deleteFee()
 {
     if (dt_whde->isEmpty())
         return;
-    try {
-        dt_whde->remove();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] { dt_whde->remove(); });
 }
 
 void Tfrm_dhdjglA::confirm()
 {
-    try {
+    if (!Guarded([&] {
         if (dt_de->isEditing())
             dt_de->post();
         dt_whde->checkBrowseMode();   // an untouched new fee row is dropped here
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    }))
         return;
-    }
     if (dt_de->isEmpty())
         return;
     const DataSet& q = *dt_de;

@@ -9,6 +9,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/gridcol.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -114,13 +115,11 @@ void Tfrm_dhglA::buildTree()
     const QSignalBlocker quiet(tv_wp);
     tv_wp->clear();
     QSqlQuery q;
-    try {
+    if (!Guarded([&] {
         q = Adoc().exec(QStringLiteral("select WP_NO, WP_MC, WP_SJBM, WP_CCBM, ID, WP_XH from JC_WPINFO "
                                               "order by coalesce(WP_CCBM,''), coalesce(WP_XH,''), ID"));
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    }))
         return;
-    }
     const auto caption = [&q] {
         return q.value(5).toString().trimmed() + QStringLiteral("--") + q.value(1).toString().trimmed();
     };
@@ -176,34 +175,24 @@ void Tfrm_dhglA::selectNode(QTreeWidgetItem* node)
     const QVariant id = node->data(0, ItemIdRole);
     QString name;
     if (id.isValid()) {
-        try {
+        Guarded([&] {
             auto item = std::make_unique<TJC_WPINFO>(Adoc());
             item->LoadById(id.toInt());
             if (item->Found) {
                 name = item->WP_MC();
                 item_ = std::move(item);
             }
-        } catch (const Error& e) {
-            dialogs().error(e.text());
-        }
+        });
     }
     lb_ml->setText(QStringLiteral("当前目录：") + name);
-    try {
-        dt_de->open(Adoc(), kQuotas, {item_ ? item_->ID() : -1});
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] { dt_de->open(Adoc(), kQuotas, {item_ ? item_->ID() : -1}); });
 }
 
 bool Tfrm_dhglA::takesQuotas()
 {
     // Read again: children may have been added since the click.
-    try {
-        item_->LoadById(item_->ID());
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    if (!Guarded([&] { item_->LoadById(item_->ID()); }))
         return false;
-    }
     if (item_->WP_SFXJ().trimmed() == QLatin1String("*")) {
         dialogs().info(QStringLiteral("不是下级的不能新增!!!"), QStringLiteral("提示"));
         return false;
@@ -213,12 +202,8 @@ bool Tfrm_dhglA::takesQuotas()
 
 void Tfrm_dhglA::reopenAt(int quotaId)
 {
-    try {
-        dt_de->reopen();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    if (!Guarded([&] { dt_de->reopen(); }))
         return;
-    }
     if (quotaId > 0)
         dt_de->locate(QStringLiteral("AUTOID"), quotaId);
 }

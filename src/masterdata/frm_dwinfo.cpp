@@ -110,14 +110,12 @@ void Tfrm_dwinfo::search()
     const QString t = QStringLiteral("%") + escapeLike(search_->text().trimmed()) + QStringLiteral("%");
     Db& db = Adoc();
     const QString like = QLatin1Char(' ') + db.likeOp() + QStringLiteral(" ? escape '\\'");
-    try {
+    Guarded([&] {
         list_->open(db,
                     QStringLiteral("select * from JC_DWINFO where (coalesce(dw_lxr,'')") + like
                         + QStringLiteral(" or coalesce(dw_mc,'')") + like + QStringLiteral(") order by dw_bcbm"),
                     {t, t});
-    } catch (const Error& e) {
-        ShowError(e.text());
-    }
+    });
 }
 
 bool Tfrm_dwinfo::currentIsChoosable() const
@@ -133,12 +131,10 @@ void Tfrm_dwinfo::choose()
 
 void Tfrm_dwinfo::openUnits()
 {
-    try {
+    Guarded([&] {
         auto units = std::make_unique<Tfrm_khinfo>(this);
         ExecModal(units.get());
-    } catch (const Error& e) {
-        ShowError(e.text());
-    }
+    });
     // Units may have been added, renamed or removed there.
     search();
 }

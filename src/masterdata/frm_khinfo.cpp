@@ -122,7 +122,7 @@ void Tfrm_khinfo::back()
 
 void Tfrm_khinfo::addUnit()
 {
-    try {
+    Guarded([&] {
         auto entry = std::make_unique<Tfrm_khinfo1>(this);
         entry->prepareNew(path_[level_]);
         if (ExecModal(entry.get()) == QDialog::Accepted) {
@@ -131,9 +131,7 @@ void Tfrm_khinfo::addUnit()
             if (!list_->locate(QStringLiteral("ID"), entry->savedId()))
                 list_->last();
         }
-    } catch (const Error& e) {
-        ShowError(e.text());
-    }
+    });
 }
 
 void Tfrm_khinfo::addSubUnit()
@@ -183,13 +181,11 @@ void Tfrm_khinfo::deleteUnit()
 
 void Tfrm_khinfo::find()
 {
-    try {
+    Guarded([&] {
         const auto choice = Tfrm_find::Ask(this, QStringLiteral("JC_DWINFO"));
         if (choice)
             Tfrm_find::Apply(*list_, *choice);
-    } catch (const Error& e) {
-        ShowError(e.text());
-    }
+    });
 }
 
 void Tfrm_khinfo::cancelFind() { list_->clearFilter(); }

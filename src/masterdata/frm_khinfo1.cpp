@@ -91,12 +91,8 @@ void Tfrm_khinfo1::prepareEdit(int id)
 
 void Tfrm_khinfo1::save()
 {
-    try {
-        row_->checkBrowseMode();
-    } catch (const Error& e) {
-        ShowError(e.text());
+    if (!Guarded([&] { row_->checkBrowseMode(); }))
         return;
-    }
     auto text = [this](const char* f) { return row_->asString(QLatin1String(f)); };
     const bool ok = RunScreenCommand([&] {
         TJC_DWINFO unit(Adoc());

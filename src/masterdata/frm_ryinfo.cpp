@@ -124,11 +124,9 @@ void Tfrm_ryinfo::search()
     const QString sql = kColumns + QStringLiteral("where rybh<>'' and ")
         + (kind_ == OutsideUnits ? QStringLiteral("iswxdwf=1") : QStringLiteral("iswxdwf<>1"))
         + QStringLiteral(" and coalesce(ryxm,'') ") + db.likeOp() + QStringLiteral(" ? escape '\\' order by rybh");
-    try {
+    Guarded([&] {
         list_->open(db, sql, {QStringLiteral("%") + escapeLike(name_->text().trimmed()) + QStringLiteral("%")});
-    } catch (const Error& e) {
-        ShowError(e.text());
-    }
+    });
 }
 
 void Tfrm_ryinfo::beforePost(DataSet& ds)

@@ -7,6 +7,7 @@
 #include "platform/core/dataset.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -203,14 +204,12 @@ Tfrm_wpdj::Tfrm_wpdj(QWidget* parent, int tag) : QDialog(parent), tag_(tag)
 
 void Tfrm_wpdj::fillRoutes()
 {
-    try {
+    if (!Guarded([&] {
         dt_gy->open(Adoc(),
                     QStringLiteral("select *, coalesce(gy_gyth,'') || ' ' || coalesce(GY_GYMC,'') as gymc from JC_GYINFO "
                                    "order by GY_GYMC, ID"));
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    }))
         return;
-    }
     wp_gyid->clear();
     wp_gyid->addItem(QString(), 0);   // no route
     for (int r = 0; r < dt_gy->recordCount(); ++r)
@@ -220,11 +219,7 @@ void Tfrm_wpdj::fillRoutes()
 
 void Tfrm_wpdj::openRow(int id)
 {
-    try {
-        dt_wpdj->open(Adoc(), kRow, {id});
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] { dt_wpdj->open(Adoc(), kRow, {id}); });
 }
 
 void Tfrm_wpdj::showProductLine()
@@ -278,13 +273,11 @@ void Tfrm_wpdj::pickMaterial()
 void Tfrm_wpdj::save()
 {
     DataSet& r = *dt_wpdj;
-    try {
+    if (!Guarded([&] {
         if (r.isEditing())
             r.post();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    }))
         return;
-    }
     if (r.isEmpty())
         return;
     int written = 0;

@@ -15,6 +15,7 @@
 #include "platform/widgets/gridops.h"
 #include "platform/widgets/gridprint.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 #include "platform/widgets/xlsxexport.h"
 
 #include <QAction>
@@ -174,22 +175,16 @@ Tfrm_wpfl::~Tfrm_wpfl() = default;
 
 void Tfrm_wpfl::openRoutes()
 {
-    try {
-        dt_gy->open(Adoc(), QStringLiteral("select * from JC_GYINFO"));
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] { dt_gy->open(Adoc(), QStringLiteral("select * from JC_GYINFO")); });
 }
 
 void Tfrm_wpfl::openLevel(int k)
 {
     level_ = k;
     wholeCatalogue_ = false;
-    try {
+    Guarded([&] {
         dt_wpinfo->open(Adoc(), kBase + QStringLiteral(" where WP_SJBM = ?") + kOrder, {path_[size_t(k)]});
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    });
     showPath();
 }
 
@@ -197,12 +192,8 @@ void Tfrm_wpfl::openLevel(int k)
 void Tfrm_wpfl::reopenAt(int id)
 {
     const int row = dt_wpinfo->currentRow();
-    try {
-        dt_wpinfo->reopen();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    if (!Guarded([&] { dt_wpinfo->reopen(); }))
         return;
-    }
     if (id > 0 && dt_wpinfo->locate(QStringLiteral("ID"), id))
         return;
     if (!dt_wpinfo->isEmpty())
@@ -265,12 +256,10 @@ void Tfrm_wpfl::back()
 void Tfrm_wpfl::find()
 {
     if (ck_all->isChecked()) {
-        try {
+        if (!Guarded([&] {
             dt_wpinfo->open(Adoc(), kBase + QStringLiteral(" where coalesce(WP_SFXJ,'') <> '*'") + kOrder);
-        } catch (const Error& e) {
-            dialogs().error(e.text());
+        }))
             return;
-        }
         wholeCatalogue_ = true;
         showPath();
     }

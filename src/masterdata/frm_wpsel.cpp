@@ -7,6 +7,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/gridcol.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -74,25 +75,19 @@ Tfrm_wpsel::Tfrm_wpsel(QWidget* parent) : QDialog(parent)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(dbg_wpsel, &QAbstractItemView::doubleClicked, this, &Tfrm_wpsel::choose);
 
-    try {
-        dt_wpsel->open(Adoc(), kList + kOrder);
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] { dt_wpsel->open(Adoc(), kList + kOrder); });
 }
 
 void Tfrm_wpsel::search(const QString& text)
 {
     const QString p = QStringLiteral("%") + escapeLike(text.trimmed()) + QStringLiteral("%");
     const QString like = QStringLiteral(" %1 ? escape '\\'").arg(Adoc().likeOp());
-    try {
+    Guarded([&] {
         dt_wpsel->open(Adoc(),
                        kList + QStringLiteral(" and (WP_NO") + like + QStringLiteral(" or WP_MC") + like
                            + QStringLiteral(" or WP_GG") + like + QStringLiteral(" or WP_XH") + like + QLatin1Char(')') + kOrder,
                        {p, p, p, p});
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    });
     if (ed_find->text() != text)
         ed_find->setText(text);
 }

@@ -8,6 +8,7 @@
 #include "platform/widgets/fieldbinding.h"
 #include "platform/widgets/gridcol.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QDialog>
 #include <QFormLayout>
@@ -95,11 +96,7 @@ public:
     void search(const QString& text)
     {
         const auto [sql, binds] = query_(text.trimmed());
-        try {
-            list->open(Adoc(), sql, binds);
-        } catch (const Error& e) {
-            dialogs().error(e.text());
-        }
+        Guarded([&] { list->open(Adoc(), sql, binds); });
     }
 
     void chooseCurrent()

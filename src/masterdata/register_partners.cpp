@@ -19,14 +19,12 @@ namespace {
 template <class Screen>
 void OpenModal(const std::function<void(Screen&)>& prepare)
 {
-    try {
+    Guarded([&] {
         auto screen = std::make_unique<Screen>();
         if (prepare)
             prepare(*screen);
         ExecModal(screen.get());
-    } catch (const Error& e) {
-        ShowError(e.text());
-    }
+    });
 }
 
 } // namespace
