@@ -4,7 +4,6 @@
 #include "platform/core/dataset.h"
 #include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
-#include "platform/widgets/dialogs.h"
 #include "platform/widgets/gridcol.h"
 #include "platform/widgets/screenerrors.h"
 

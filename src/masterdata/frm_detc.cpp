@@ -3,7 +3,6 @@
 #include "app/screencommand.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
-#include "platform/widgets/dialogs.h"
 #include "platform/widgets/gridcol.h"
 #include "platform/widgets/screenerrors.h"
 #include "platform/widgets/xlsxexport.h"

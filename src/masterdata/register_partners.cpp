@@ -4,7 +4,6 @@
 #include "masterdata/frm_ckinfo.h"
 #include "masterdata/frm_khinfo.h"
 #include "masterdata/frm_ryinfo.h"
-#include "platform/core/error.h"
 #include "platform/widgets/modal.h"
 #include "platform/widgets/screenerrors.h"
 
