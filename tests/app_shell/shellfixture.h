@@ -3,6 +3,7 @@
 // program's globals on a fresh database, staff members) and the modal windows answered by name.
 #include "app/shell/commands.h"
 #include "app/shell/screens.h"
+#include "support/controls.h"
 #include "support/modalscript.h"
 #include "support/screenenv.h"
 
@@ -23,22 +24,6 @@ namespace pm::test {
 struct Globals : ScreenEnv {
     Globals() : ScreenEnv(Options{{}, false}) {}
 };
-
-template <class T>
-T* child(QObject* parent, const char* name)
-{
-    T* w = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qWarning("no %s named %s", T::staticMetaObject.className(), name);
-    return w;
-}
-
-inline void click(QObject* parent, const char* name)
-{
-    QPushButton* b = child<QPushButton>(parent, name);
-    QVERIFY(b);
-    b->click();
-}
 
 // Types into the login window and clicks "登录(&L)"; the window's result.
 inline int fillLogin(QDialog* d, const QString& name, const QString& password)

@@ -13,6 +13,7 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/modal.h"
 #include "platform/widgets/scripteddialogs.h"
+#include "support/controls.h"
 #include "support/screenenv.h"
 
 #include <QAction>
@@ -27,20 +28,11 @@
 #include <memory>
 
 using namespace pm;
+using test::child;
+using test::click;
+using test::trigger;
 
 namespace {
-
-template <class T>
-T* child(QObject* parent, const char* name)
-{
-    T* c = parent->findChild<T*>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
-
-void trigger(QObject* screen, const char* action) { child<QAction>(screen, action)->trigger(); }
-void click(QObject* screen, const char* button) { child<QPushButton>(screen, button)->click(); }
 
 // What a user's typing does: the text changes and the edit signal fires.
 void typeInto(QLineEdit* e, const QString& text)

@@ -15,6 +15,7 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/modal.h"
 #include "platform/widgets/scripteddialogs.h"
+#include "support/controls.h"
 #include "support/modalscript.h"
 #include "support/screenenv.h"
 
@@ -33,18 +34,6 @@ namespace {
 const QString kTip = QStringLiteral("提示");
 const QString kSaveFailed = QStringLiteral("保存失败");
 const QString kDeleteFailed = QStringLiteral("删除失败");
-
-template <class T>
-T* child(QObject* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
-
-void click(QObject* w, const char* name) { child<QPushButton>(w, name)->click(); }
-void trigger(QObject* w, const char* name) { child<QAction>(w, name)->trigger(); }
 
 // Types a value into a cell the way the grid's editor hands it over.
 bool typeInto(DataGrid* g, int row, const QString& field, const QVariant& v)
