@@ -10,7 +10,6 @@
 #include "platform/widgets/modal.h"
 #include "platform/widgets/screenerrors.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

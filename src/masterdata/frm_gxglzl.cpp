@@ -13,7 +13,6 @@
 #include "platform/widgets/screenerrors.h"
 #include "platform/widgets/xlsxexport.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -12,7 +12,6 @@
 #include "platform/widgets/recordnavigator.h"
 #include "platform/widgets/screenerrors.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>

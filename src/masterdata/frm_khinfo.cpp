@@ -14,7 +14,6 @@
 #include "platform/widgets/screenerrors.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>

@@ -14,7 +14,6 @@
 #include "platform/widgets/modal.h"
 #include "platform/widgets/screenerrors.h"
 
-#include <QAction>
 #include <QToolBar>
 #include <QVBoxLayout>
 
