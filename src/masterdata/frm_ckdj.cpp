@@ -1,10 +1,11 @@
 #include "frm_ckdj.h"
 
+#include "app/screencommand.h"
 #include "data/objects/warehouse.h"
-#include "masterdata/partnerkit.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ Tfrm_ckdj::Tfrm_ckdj(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("仓库资料登记"));
     row_ = new DataSet(this);
     binding_ = new FieldBinding(row_, this);
-    connect(binding_, &FieldBinding::refused, this, &partners::ShowError);
+    connect(binding_, &FieldBinding::refused, this, &ShowError);
 
     auto* pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("PageControl1"));
@@ -65,27 +66,23 @@ void Tfrm_ckdj::prepareNew()
 {
     tag_ = 0;
     // No row yet: typing into a field starts the new one.
-    row_->open(partners::Adoc(), QStringLiteral("select * from JC_CKINFO where ID=?"), {-1});
+    row_->open(Adoc(), QStringLiteral("select * from JC_CKINFO where ID=?"), {-1});
     binding_->refresh();
 }
 
 void Tfrm_ckdj::prepareEdit(int id)
 {
     tag_ = 1;
-    row_->open(partners::Adoc(), QStringLiteral("select * from JC_CKINFO where ID=?"), {id});
+    row_->open(Adoc(), QStringLiteral("select * from JC_CKINFO where ID=?"), {id});
     binding_->refresh();
 }
 
 void Tfrm_ckdj::save()
 {
-    try {
-        row_->checkBrowseMode();
-    } catch (const Error& e) {
-        partners::ShowError(e.text());
+    if (!Guarded([&] { row_->checkBrowseMode(); }))
         return;
-    }
-    const bool ok = partners::Command([&] {
-        TJC_CKINFO store(partners::Adoc());
+    const bool ok = RunScreenCommand([&] {
+        TJC_CKINFO store(Adoc());
         if (tag_ == 0)
             store.CreateNew();
         else

@@ -1,12 +1,15 @@
 #include "frm_ckinfo.h"
 
+#include "app/screencommand.h"
 #include "data/objects/warehouse.h"
 #include "masterdata/frm_ckdj.h"
-#include "masterdata/partnerkit.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -22,33 +25,23 @@ Tfrm_ckinfo::Tfrm_ckinfo(QWidget* parent) : QDialog(parent)
     list_ = new DataSet(this);
     list_->setObjectName(QStringLiteral("dt_ckinfo"));
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto act = [this, bar](const char* name, const QString& text, void (Tfrm_ckinfo::*fn)()) {
-        QAction* a = bar->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, fn);
-        return a;
-    };
-    choose_ = act("act_select", QStringLiteral("选择"), &Tfrm_ckinfo::choose);
+    QToolBar* bar = NewTextToolBar(QStringLiteral("ToolBar1"), this);
+    choose_ = AddAction(bar, "act_select", QStringLiteral("选择"), this, &Tfrm_ckinfo::choose);
     choose_->setVisible(false);
-    act("act_add", QStringLiteral("新增.&A"), &Tfrm_ckinfo::addStore);
-    act("act_edit", QStringLiteral("编辑.&E"), &Tfrm_ckinfo::editStore);
-    act("act_del", QStringLiteral("删除"), &Tfrm_ckinfo::deleteStore);
+    AddAction(bar, "act_add", QStringLiteral("新增.&A"), this, &Tfrm_ckinfo::addStore);
+    AddAction(bar, "act_edit", QStringLiteral("编辑.&E"), this, &Tfrm_ckinfo::editStore);
+    AddAction(bar, "act_del", QStringLiteral("删除"), this, &Tfrm_ckinfo::deleteStore);
     bar->addSeparator();
-    QAction* back = bar->addAction(QStringLiteral("返回"));
-    back->setObjectName(QStringLiteral("act_back"));
-    connect(back, &QAction::triggered, this, &QDialog::reject);
+    AddAction(bar, "act_back", QStringLiteral("返回"), this, &QDialog::reject);
 
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setDataSet(list_);
-    grid_->setColumns({partners::Col(QStringLiteral("ID"), QStringLiteral("ID"), 50),
-                       partners::Col(QStringLiteral("CK_NO"), QStringLiteral("仓库编号"), 90),
-                       partners::Col(QStringLiteral("CK_MC"), QStringLiteral("仓库名称"), 200)});
+    grid_->setColumns({Col(QStringLiteral("ID"), QStringLiteral("ID"), 50),
+                       Col(QStringLiteral("CK_NO"), QStringLiteral("仓库编号"), 90),
+                       Col(QStringLiteral("CK_MC"), QStringLiteral("仓库名称"), 200)});
     grid_->setReadOnly(true);
-    partners::ShowRefusals(grid_);
+    ShowRefusals(grid_);
     connect(grid_, &QAbstractItemView::activated, this, &Tfrm_ckinfo::activated);
 
     auto* v = new QVBoxLayout(this);
@@ -61,7 +54,7 @@ Tfrm_ckinfo::Tfrm_ckinfo(QWidget* parent) : QDialog(parent)
 
 void Tfrm_ckinfo::openList()
 {
-    list_->open(partners::Adoc(), QStringLiteral("select * from JC_CKINFO order by ID"));
+    list_->open(Adoc(), QStringLiteral("select * from JC_CKINFO order by ID"));
 }
 
 void Tfrm_ckinfo::setPicking(bool on)
@@ -81,16 +74,14 @@ void Tfrm_ckinfo::activated()
 
 void Tfrm_ckinfo::addStore()
 {
-    try {
+    Guarded([&] {
         auto entry = std::make_unique<Tfrm_ckdj>(this);
         entry->prepareNew();
         if (ExecModal(entry.get()) == QDialog::Accepted) {
             openList();
             list_->locate(QStringLiteral("ID"), entry->savedId());
         }
-    } catch (const Error& e) {
-        partners::ShowError(e.text());
-    }
+    });
 }
 
 void Tfrm_ckinfo::editStore()
@@ -106,7 +97,7 @@ void Tfrm_ckinfo::editStore()
             list_->locate(QStringLiteral("ID"), id);
         }
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 
@@ -117,18 +108,10 @@ void Tfrm_ckinfo::deleteStore()
     if (!dialogs().confirm(QStringLiteral("确定删除当前记录吗")))
         return;
     const int id = list_->asInt(QStringLiteral("ID"));
-    const bool ok = partners::Command([&] {
-        TJC_CKINFO store(partners::Adoc());
-        store.LoadById(id);
-        store.Delete();
-    });
+    const bool ok = DeleteStored<TJC_CKINFO>(&tdblink::JC_CKINFO, id);
     if (!ok)
         return;
-    try {
-        list_->remove();
-    } catch (const Error& e) {
-        partners::ShowError(e.text());
-    }
+    Guarded([this] { list_->remove(); });   // the row is gone already; the list follows
     dialogs().info(QStringLiteral("删除成功"), QStringLiteral("提示"));
 }
 
@@ -145,7 +128,7 @@ std::optional<QVariantMap> Tfrm_ckinfo::Pick(QWidget* parent)
     dlg->openList();
     if (ExecModal(dlg.get()) != QDialog::Accepted || dlg->list()->isEmpty())
         return std::nullopt;
-    return partners::CurrentFields(*dlg->list(), {QStringLiteral("ID"), QStringLiteral("CK_NO"), QStringLiteral("CK_MC")});
+    return dlg->list()->rowMap(dlg->list()->currentRow(), {QStringLiteral("ID"), QStringLiteral("CK_NO"), QStringLiteral("CK_MC")});
 }
 
 } // namespace pm

@@ -1,8 +1,11 @@
 #include "frm_demx.h"
 
-#include "items_common.h"
+#include "app/screencommand.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/gridcol.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -16,19 +19,12 @@ Tfrm_demx::Tfrm_demx(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("定额明细表"));
     resize(720, 460);
 
-    ToolBar1 = new QToolBar;
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto action = [this](const char* object, const QString& text) {
-        auto* a = ToolBar1->addAction(text);
-        a->setObjectName(QString::fromLatin1(object));
-        return a;
-    };
-    act_add = action("act_add", QStringLiteral("新增.&A"));
-    act_edit = action("act_edit", QStringLiteral("编辑.&E"));
-    act_del = action("act_del", QStringLiteral("删除"));
+    ToolBar1 = NewTextToolBar(QStringLiteral("ToolBar1"));
+    act_add = AddAction(ToolBar1, "act_add", QStringLiteral("新增.&A"));
+    act_edit = AddAction(ToolBar1, "act_edit", QStringLiteral("编辑.&E"));
+    act_del = AddAction(ToolBar1, "act_del", QStringLiteral("删除"));
     ToolBar1->addSeparator();
-    act_fh = action("act_fh", QStringLiteral("返回"));
+    act_fh = AddAction(ToolBar1, "act_fh", QStringLiteral("返回"));
     // A view only: quotas are changed on the quota screen or through the route.
     for (auto* a : {act_add, act_edit, act_del})
         a->setEnabled(false);
@@ -37,13 +33,11 @@ Tfrm_demx::Tfrm_demx(QWidget* parent) : QDialog(parent)
     dt_demx->setObjectName(QStringLiteral("dt_demx"));
     dbg_demx = new DataGrid;
     dbg_demx->setObjectName(QStringLiteral("dbg_demx"));
-    DataGrid::ColumnSpec rate = items::Col(QStringLiteral("DJJE"), QStringLiteral("定额"), 90);
-    rate.format = QStringLiteral("0.00####");
-    dbg_demx->setColumns({items::Col(QStringLiteral("GXBH"), QStringLiteral("工序号"), 70),
-                          items::Col(QStringLiteral("gzmc"), QStringLiteral("工种名称"), 100),
-                          items::Col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 160),
-                          items::Col(QStringLiteral("ljmc"), QStringLiteral("零件名称"), 140),
-                          rate});
+    dbg_demx->setColumns({Col(QStringLiteral("GXBH"), QStringLiteral("工序号"), 70),
+                          Col(QStringLiteral("gzmc"), QStringLiteral("工种名称"), 100),
+                          Col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 160),
+                          Col(QStringLiteral("ljmc"), QStringLiteral("零件名称"), 140),
+                          Col(QStringLiteral("DJJE"), QStringLiteral("定额"), 90).format(QStringLiteral("0.00####"))});
     dbg_demx->setReadOnly(true);
     dbg_demx->setDataSet(dt_demx);
 
@@ -58,14 +52,12 @@ Tfrm_demx::Tfrm_demx(QWidget* parent) : QDialog(parent)
 void Tfrm_demx::openFor(int itemId)
 {
     tag_ = itemId;
-    try {
-        dt_demx->open(items::adoc(),
+    Guarded([&] {
+        dt_demx->open(Adoc(),
                       QStringLiteral("select a.*, b.gxmc, b.gzmc, b.ljmc from JC_GXDEINFO a "
                                      "left join JC_GXINFO b on a.GXBH = b.GXBH where a.WPID = ? order by a.GXBH, a.AUTOID"),
                       {itemId});
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    });
 }
 
 } // namespace pm

@@ -1,11 +1,10 @@
 #include "frm_deplxg.h"
 
+#include "platform/widgets/dialogbuttons.h"
 #include "platform/widgets/fieldbinding.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -26,22 +25,9 @@ Tfrm_deplxg::Tfrm_deplxg(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout(page);
     form->addRow(QStringLiteral("单件定额："), de_);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("btn_ok"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("btn_cancel"));
-    ok->setAutoDefault(true);
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(tabs);
-    lay->addLayout(buttons);
+    lay->addLayout(OkCancelButtons(this));
     de_->selectAll();
     installEnterMovesNext(this);
 }

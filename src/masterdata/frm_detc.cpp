@@ -1,8 +1,10 @@
 #include "frm_detc.h"
 
-#include "items_common.h"
+#include "app/screencommand.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/gridcol.h"
+#include "platform/widgets/screenerrors.h"
 #include "platform/widgets/xlsxexport.h"
 
 #include <QGroupBox>
@@ -45,15 +47,13 @@ Tfrm_detc::Tfrm_detc(QWidget* parent) : QDialog(parent)
     dt_detc->setObjectName(QStringLiteral("dt_detc"));
     dbg_detc = new DataGrid(this);
     dbg_detc->setObjectName(QStringLiteral("dbg_detc"));
-    DataGrid::ColumnSpec rate = items::Col(QStringLiteral("DJJE"), QStringLiteral("定额"), 80);
-    DataGrid::ColumnSpec scrap = items::Col(QStringLiteral("BFJE"), QStringLiteral("报废"), 80);
-    dbg_detc->setColumns({items::Col(QStringLiteral("wp_mc"), QStringLiteral("品名"), 140),
-                          items::Col(QStringLiteral("GXBH"), QStringLiteral("工序号"), 60),
-                          items::Col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 120),
-                          items::Col(QStringLiteral("wp_gg"), QStringLiteral("型号"), 120),
-                          items::Col(QStringLiteral("wp_xh"), QStringLiteral("图号"), 120),
-                          rate,
-                          scrap});
+    dbg_detc->setColumns({Col(QStringLiteral("wp_mc"), QStringLiteral("品名"), 140),
+                          Col(QStringLiteral("GXBH"), QStringLiteral("工序号"), 60),
+                          Col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 120),
+                          Col(QStringLiteral("wp_gg"), QStringLiteral("型号"), 120),
+                          Col(QStringLiteral("wp_xh"), QStringLiteral("图号"), 120),
+                          Col(QStringLiteral("DJJE"), QStringLiteral("定额"), 80),
+                          Col(QStringLiteral("BFJE"), QStringLiteral("报废"), 80)});
     dbg_detc->setReadOnly(true);
     dbg_detc->setDataSet(dt_detc);
     dbg_detc->hide();
@@ -74,15 +74,13 @@ void Tfrm_detc::exportChosen()
         where = QStringLiteral(" where coalesce(a.DJJE,0) = 0");
     else if (rb_nonzero->isChecked())
         where = QStringLiteral(" where coalesce(a.DJJE,0) > 0");
-    try {
-        dt_detc->open(items::adoc(),
+    if (!Guarded([&] {
+        dt_detc->open(Adoc(),
                       QStringLiteral("select a.*, c.gxmc, b.wp_mc, b.wp_xh, b.wp_gg from JC_GXDEINFO a "
                                      "left join JC_WPINFO b on a.WPID = b.ID left join JC_GXINFO c on a.GXBH = c.GXBH")
                           + where + QStringLiteral(" order by coalesce(b.wp_xh,''), a.AUTOID"));
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    }))
         return;
-    }
     ExportGridToExcel(dbg_detc);
 }
 

@@ -1,12 +1,16 @@
 #include "frm_dhdjgla.h"
 
+#include "app/screencommand.h"
 #include "data/objects/quota.h"
 #include "frm_wpsel.h"
 #include "items_common.h"
 #include "items_links.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
+#include "platform/widgets/gridcol.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QDoubleValidator>
 #include <QGridLayout>
@@ -60,7 +64,7 @@ Tfrm_dhdjglA::Tfrm_dhdjglA(QWidget* parent, int tag) : QDialog(parent), tag_(tag
     dt_whde->setObjectName(QStringLiteral("dt_whde"));
     dt_whde->onNewRecord = [](DataSet& ds) {
         ds.setValue(QStringLiteral("sub_zlf"), 0);
-        ds.setValue(QStringLiteral("sub_djrq"), items::adoc().serverDate());
+        ds.setValue(QStringLiteral("sub_djrq"), Adoc().serverDate());
     };
 
     GXBH = field("GXBH", true);
@@ -94,19 +98,15 @@ Tfrm_dhdjglA::Tfrm_dhdjglA(QWidget* parent, int tag) : QDialog(parent), tag_(tag
 
     dbg_whde = new DataGrid;
     dbg_whde->setObjectName(QStringLiteral("dbg_whde"));
-    DataGrid::ColumnSpec date = items::Col(QStringLiteral("sub_djrq"), QStringLiteral("登记日期"), 100);
-    date.format = QStringLiteral("yyyy-MM-dd");
-    DataGrid::ColumnSpec unit = items::Col(QStringLiteral("sub_rybh"), QStringLiteral("委外单位编号"), 100);
+    Col unit = Col(QStringLiteral("sub_rybh"), QStringLiteral("委外单位编号"), 100).editable();
     unit.onButton = [this](DataGrid&) { pickUnit(); };
-    DataGrid::ColumnSpec unitName = items::Col(QStringLiteral("ryxm"), QStringLiteral("委外单位"), 150);
-    unitName.readOnly = true;
-    DataGrid::ColumnSpec fee = items::Col(QStringLiteral("sub_jqgz"), QStringLiteral("单件加工费"), 90);
-    fee.format = QStringLiteral("0.00##");
-    DataGrid::ColumnSpec weight = items::Col(QStringLiteral("sub_zlf"), QStringLiteral("重量否"), 60);
-    weight.checkBox = true;
-    dbg_whde->setColumns({date, unit, unitName, fee, weight});
+    dbg_whde->setColumns({Col(QStringLiteral("sub_djrq"), QStringLiteral("登记日期"), 100).format(QStringLiteral("yyyy-MM-dd")).editable(),
+                          unit,
+                          Col(QStringLiteral("ryxm"), QStringLiteral("委外单位"), 150),
+                          Col(QStringLiteral("sub_jqgz"), QStringLiteral("单件加工费"), 90).format(QStringLiteral("0.00##")).editable(),
+                          Col(QStringLiteral("sub_zlf"), QStringLiteral("重量否"), 60).check().editable()});
     dbg_whde->setDataSet(dt_whde);
-    connect(dbg_whde, &DataGrid::refused, this, [](const QString& t) { dialogs().error(t); });
+    ShowRefusals(dbg_whde);
 
     bt_addrow = new QToolButton;
     bt_addrow->setObjectName(QStringLiteral("bt_addrow"));
@@ -169,36 +169,26 @@ Tfrm_dhdjglA::Tfrm_dhdjglA(QWidget* parent, int tag) : QDialog(parent), tag_(tag
 
 void Tfrm_dhdjglA::openFees(int quotaId)
 {
-    try {
-        dt_whde->open(items::adoc(), kFees, {quotaId});
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] { dt_whde->open(Adoc(), kFees, {quotaId}); });
 }
 
 void Tfrm_dhdjglA::openNew(int itemId, const QString& itemNo, const QString& itemName)
 {
     tag_ = 0;
-    try {
-        dt_de->open(items::adoc(), kQuota, {-1});
+    Guarded([&] {
+        dt_de->open(Adoc(), kQuota, {-1});
         dt_de->append();
         dt_de->setValue(QStringLiteral("WPID"), itemId);
         dt_de->setValue(QStringLiteral("wp_no"), itemNo);
         dt_de->setValue(QStringLiteral("wp_mc"), itemName);
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    });
     openFees(-1);
 }
 
 void Tfrm_dhdjglA::openEdit(int quotaId)
 {
     tag_ = 1;
-    try {
-        dt_de->open(items::adoc(), kQuota, {quotaId});
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] { dt_de->open(Adoc(), kQuota, {quotaId}); });
     openFees(quotaId);
 }
 
@@ -207,13 +197,11 @@ void Tfrm_dhdjglA::pickProcess()
     const auto chosen = PickProcess(this);
     if (!chosen)
         return;
-    try {
+    Guarded([&] {
         dt_de->setValue(QStringLiteral("GXBH"), chosen->GXBH);
         dt_de->setValue(QStringLiteral("gxmc"), chosen->GXMC);
         dt_de->post();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    });
 }
 
 void Tfrm_dhdjglA::pickItem()
@@ -221,14 +209,12 @@ void Tfrm_dhdjglA::pickItem()
     const auto chosen = Tfrm_wpsel::Pick(this);
     if (!chosen)
         return;
-    try {
+    Guarded([&] {
         dt_de->setValue(QStringLiteral("WPID"), chosen->value(QStringLiteral("ID")).toInt());
         dt_de->setValue(QStringLiteral("wp_no"), chosen->value(QStringLiteral("WP_NO")));
         dt_de->setValue(QStringLiteral("wp_mc"), chosen->value(QStringLiteral("WP_MC")));
         dt_de->post();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    });
 }
 
 void Tfrm_dhdjglA::pickUnit()
@@ -236,25 +222,19 @@ void Tfrm_dhdjglA::pickUnit()
     const auto chosen = PickOutsideUnit(this);
     if (!chosen)
         return;
-    try {
+    Guarded([&] {
         if (dt_whde->isEmpty())
             dt_whde->append();
         dt_whde->setValue(QStringLiteral("sub_rybh"), chosen->rybh);
         dt_whde->setValue(QStringLiteral("ryxm"), chosen->ryxm);
         dt_whde->post();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    });
 }
 
 void Tfrm_dhdjglA::addFee()
 {
-    try {
-        dt_whde->append();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    if (!Guarded([&] { dt_whde->append(); }))
         return;
-    }
     dbg_whde->setFocus();
     dbg_whde->setCurrentColumn(dbg_whde->columnOf(QStringLiteral("sub_rybh")));
 }
@@ -263,38 +243,32 @@ void Tfrm_dhdjglA::deleteFee()
 {
     if (dt_whde->isEmpty())
         return;
-    try {
-        dt_whde->remove();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] { dt_whde->remove(); });
 }
 
 void Tfrm_dhdjglA::confirm()
 {
-    try {
+    if (!Guarded([&] {
         if (dt_de->isEditing())
             dt_de->post();
         dt_whde->checkBrowseMode();   // an untouched new fee row is dropped here
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    }))
         return;
-    }
     if (dt_de->isEmpty())
         return;
     const DataSet& q = *dt_de;
     const DataSet& fees = *dt_whde;
     int written = 0;
     int failing = -1;   // the fee row being written when the save stopped
-    const bool ok = items::Run([&] {
-        items::Slot<TJC_GXDEINFO> quota(DbLink->JC_GXDEINFO);
+    const bool ok = RunScreenCommand([&] {
+        DbLinkSlot<TJC_GXDEINFO> quota(&tdblink::JC_GXDEINFO);
         if (tag_ == 0) {
             quota->CreateNew();
         } else {
             const int id = q.asInt(QStringLiteral("AUTOID"));
             quota->LoadById(id);
             // The fee list is written again as a whole.
-            items::adoc().execCount(QStringLiteral("delete from JC_WHDEINFO where sub_fid = ?"), {id});
+            Adoc().execCount(QStringLiteral("delete from JC_WHDEINFO where sub_fid = ?"), {id});
         }
         quota->setGXBH(q.asString(QStringLiteral("GXBH")).trimmed());
         quota->setWPID(q.asInt(QStringLiteral("WPID")));
@@ -302,7 +276,7 @@ void Tfrm_dhdjglA::confirm()
         quota->Save();
         for (int r = 0; r < fees.recordCount(); ++r) {
             failing = r;
-            items::Slot<TJC_WHDEINFO> fee(DbLink->JC_WHDEINFO);
+            DbLinkSlot<TJC_WHDEINFO> fee(&tdblink::JC_WHDEINFO);
             fee->CreateNew();
             fee->setsub_fid(quota->AUTOID());
             fee->setsub_jqgz(toNumber(fees.value(r, QStringLiteral("sub_jqgz"))));

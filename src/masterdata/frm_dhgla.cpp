@@ -1,12 +1,15 @@
 #include "frm_dhgla.h"
 
+#include "app/screencommand.h"
 #include "data/objects/items.h"
 #include "data/objects/quota.h"
 #include "frm_dhdjgla.h"
-#include "items_common.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,14 +50,12 @@ Tfrm_dhglA::Tfrm_dhglA(QWidget* parent) : QDialog(parent)
     dt_de->setObjectName(QStringLiteral("dt_de"));
     dbg_de = new DataGrid;
     dbg_de->setObjectName(QStringLiteral("dbg_de"));
-    DataGrid::ColumnSpec rate = items::Col(QStringLiteral("DJJE"), QStringLiteral("定额价"), 90);
-    rate.format = QStringLiteral("0.00####");
-    dbg_de->setColumns({items::Col(QStringLiteral("wp_no"), QStringLiteral("物品编号"), 100),
-                        items::Col(QStringLiteral("wp_mc"), QStringLiteral("物品名称"), 150),
-                        items::Col(QStringLiteral("wp_xh"), QStringLiteral("图号"), 120),
-                        items::Col(QStringLiteral("GXBH"), QStringLiteral("工序号"), 64),
-                        items::Col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 140),
-                        rate});
+    dbg_de->setColumns({Col(QStringLiteral("wp_no"), QStringLiteral("物品编号"), 100),
+                        Col(QStringLiteral("wp_mc"), QStringLiteral("物品名称"), 150),
+                        Col(QStringLiteral("wp_xh"), QStringLiteral("图号"), 120),
+                        Col(QStringLiteral("GXBH"), QStringLiteral("工序号"), 64),
+                        Col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 140),
+                        Col(QStringLiteral("DJJE"), QStringLiteral("定额价"), 90).format(QStringLiteral("0.00####"))});
     dbg_de->setReadOnly(true);
     dbg_de->setDataSet(dt_de);
 
@@ -114,13 +115,11 @@ void Tfrm_dhglA::buildTree()
     const QSignalBlocker quiet(tv_wp);
     tv_wp->clear();
     QSqlQuery q;
-    try {
-        q = items::adoc().exec(QStringLiteral("select WP_NO, WP_MC, WP_SJBM, WP_CCBM, ID, WP_XH from JC_WPINFO "
+    if (!Guarded([&] {
+        q = Adoc().exec(QStringLiteral("select WP_NO, WP_MC, WP_SJBM, WP_CCBM, ID, WP_XH from JC_WPINFO "
                                               "order by coalesce(WP_CCBM,''), coalesce(WP_XH,''), ID"));
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    }))
         return;
-    }
     const auto caption = [&q] {
         return q.value(5).toString().trimmed() + QStringLiteral("--") + q.value(1).toString().trimmed();
     };
@@ -176,34 +175,24 @@ void Tfrm_dhglA::selectNode(QTreeWidgetItem* node)
     const QVariant id = node->data(0, ItemIdRole);
     QString name;
     if (id.isValid()) {
-        try {
-            auto item = std::make_unique<TJC_WPINFO>(items::adoc());
+        Guarded([&] {
+            auto item = std::make_unique<TJC_WPINFO>(Adoc());
             item->LoadById(id.toInt());
             if (item->Found) {
                 name = item->WP_MC();
                 item_ = std::move(item);
             }
-        } catch (const Error& e) {
-            dialogs().error(e.text());
-        }
+        });
     }
     lb_ml->setText(QStringLiteral("当前目录：") + name);
-    try {
-        dt_de->open(items::adoc(), kQuotas, {item_ ? item_->ID() : -1});
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] { dt_de->open(Adoc(), kQuotas, {item_ ? item_->ID() : -1}); });
 }
 
 bool Tfrm_dhglA::takesQuotas()
 {
     // Read again: children may have been added since the click.
-    try {
-        item_->LoadById(item_->ID());
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    if (!Guarded([&] { item_->LoadById(item_->ID()); }))
         return false;
-    }
     if (item_->WP_SFXJ().trimmed() == QLatin1String("*")) {
         dialogs().info(QStringLiteral("不是下级的不能新增!!!"), QStringLiteral("提示"));
         return false;
@@ -213,12 +202,8 @@ bool Tfrm_dhglA::takesQuotas()
 
 void Tfrm_dhglA::reopenAt(int quotaId)
 {
-    try {
-        dt_de->reopen();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    if (!Guarded([&] { dt_de->reopen(); }))
         return;
-    }
     if (quotaId > 0)
         dt_de->locate(QStringLiteral("AUTOID"), quotaId);
 }
@@ -249,11 +234,7 @@ void Tfrm_dhglA::deleteQuota()
     if (dt_de->isEmpty())
         return;
     const int id = dt_de->asInt(QStringLiteral("AUTOID"));
-    const bool ok = items::Run([id] {
-        items::Slot<TJC_GXDEINFO> quota(DbLink->JC_GXDEINFO);
-        quota->LoadById(id);
-        quota->Delete();
-    });
+    const bool ok = DeleteStored<TJC_GXDEINFO>(&tdblink::JC_GXDEINFO, id);
     if (!ok)
         return;
     reopenAt(0);

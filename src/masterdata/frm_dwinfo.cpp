@@ -1,12 +1,15 @@
 #include "frm_dwinfo.h"
 
+#include "app/screencommand.h"
 #include "masterdata/frm_khinfo.h"
 #include "masterdata/partnerkit.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/gridops.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,18 +54,10 @@ Tfrm_dwinfo::Tfrm_dwinfo(QWidget* parent) : QDialog(parent)
     list_ = new DataSet(this);
     list_->setObjectName(QStringLiteral("dt_dwinfo"));
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction* pick = bar->addAction(QStringLiteral("选择"));
-    pick->setObjectName(QStringLiteral("act_select"));
-    connect(pick, &QAction::triggered, this, &Tfrm_dwinfo::choose);
-    QAction* units = bar->addAction(QStringLiteral("单位资料"));
-    units->setObjectName(QStringLiteral("act_dwzl"));
-    connect(units, &QAction::triggered, this, &Tfrm_dwinfo::openUnits);
-    QAction* quit = bar->addAction(QStringLiteral("退出.&Q"));
-    quit->setObjectName(QStringLiteral("act_quit"));
-    connect(quit, &QAction::triggered, this, &QDialog::reject);
+    QToolBar* bar = NewTextToolBar(QStringLiteral("ToolBar1"), this);
+    AddAction(bar, "act_select", QStringLiteral("选择"), this, &Tfrm_dwinfo::choose);
+    AddAction(bar, "act_dwzl", QStringLiteral("单位资料"), this, &Tfrm_dwinfo::openUnits);
+    AddAction(bar, "act_quit", QStringLiteral("退出.&Q"), this, &QDialog::reject);
 
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("edt_search"));
@@ -82,16 +77,11 @@ Tfrm_dwinfo::Tfrm_dwinfo(QWidget* parent) : QDialog(parent)
     grid_->setDataSet(list_);
     grid_->setColumns(partners::UnitColumns(QStringLiteral("单位属性")));
     grid_->setReadOnly(true);
-    partners::ShowRefusals(grid_);
+    ShowRefusals(grid_);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &Tfrm_dwinfo::choose);
     grid_->installEventFilter(new EnterChooses(grid_, [this] { choose(); }));
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    position_ = new QLabel(status);
-    position_->setObjectName(QStringLiteral("pnl_position"));
-    status->addWidget(position_);
-    partners::FollowPosition(list_, position_);
+    QStatusBar* status = partners::PositionStatusBar(list_, this);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -102,7 +92,7 @@ Tfrm_dwinfo::Tfrm_dwinfo(QWidget* parent) : QDialog(parent)
     v->addWidget(status);
     resize(760, 480);
 
-    list_->open(partners::Adoc(), QStringLiteral("select * from JC_DWINFO order by dw_bcbm"));
+    list_->open(Adoc(), QStringLiteral("select * from JC_DWINFO order by dw_bcbm"));
 }
 
 void Tfrm_dwinfo::showEvent(QShowEvent* e)
@@ -117,16 +107,14 @@ void Tfrm_dwinfo::showEvent(QShowEvent* e)
 void Tfrm_dwinfo::search()
 {
     const QString t = QStringLiteral("%") + escapeLike(search_->text().trimmed()) + QStringLiteral("%");
-    Db& db = partners::Adoc();
+    Db& db = Adoc();
     const QString like = QLatin1Char(' ') + db.likeOp() + QStringLiteral(" ? escape '\\'");
-    try {
+    Guarded([&] {
         list_->open(db,
                     QStringLiteral("select * from JC_DWINFO where (coalesce(dw_lxr,'')") + like
                         + QStringLiteral(" or coalesce(dw_mc,'')") + like + QStringLiteral(") order by dw_bcbm"),
                     {t, t});
-    } catch (const Error& e) {
-        partners::ShowError(e.text());
-    }
+    });
 }
 
 bool Tfrm_dwinfo::currentIsChoosable() const
@@ -142,12 +130,10 @@ void Tfrm_dwinfo::choose()
 
 void Tfrm_dwinfo::openUnits()
 {
-    try {
+    Guarded([&] {
         auto units = std::make_unique<Tfrm_khinfo>(this);
         ExecModal(units.get());
-    } catch (const Error& e) {
-        partners::ShowError(e.text());
-    }
+    });
     // Units may have been added, renamed or removed there.
     search();
 }
@@ -165,10 +151,10 @@ std::optional<QVariantMap> Tfrm_dwinfo::Pick(QWidget* parent, const QString& sea
     dlg->search();
     dlg->searchedOnShow_ = true;
     if (takeSingleMatch && dlg->list()->recordCount() == 1 && dlg->currentIsChoosable())
-        return partners::CurrentFields(*dlg->list(), kUnitFields);
+        return dlg->list()->rowMap(dlg->list()->currentRow(), kUnitFields);
     if (ExecModal(dlg.get()) != QDialog::Accepted || !dlg->currentIsChoosable())
         return std::nullopt;
-    return partners::CurrentFields(*dlg->list(), kUnitFields);
+    return dlg->list()->rowMap(dlg->list()->currentRow(), kUnitFields);
 }
 
 } // namespace pm

@@ -3,7 +3,6 @@
 #include <QVariantMap>
 #include <optional>
 
-class QLabel;
 class QLineEdit;
 
 namespace pm {
@@ -40,7 +39,6 @@ private:
     DataSet* list_;
     DataGrid* grid_;
     QLineEdit* search_;
-    QLabel* position_;
     bool searchedOnShow_ = false;
 };
 

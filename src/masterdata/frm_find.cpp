@@ -1,7 +1,8 @@
 #include "frm_find.h"
 
-#include "masterdata/partnerkit.h"
+#include "app/screencommand.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/dialogbuttons.h"
 #include "platform/widgets/modal.h"
 
 #include <QComboBox>
@@ -9,7 +10,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -44,30 +44,17 @@ Tfrm_find::Tfrm_find(QWidget* parent) : QDialog(parent)
     kl->addWidget(locate_);
     kl->addStretch();
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("btn_ok"));
-    ok->setDefault(true);   // Enter in the value box confirms
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("btn_cancel"));
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     auto* v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addWidget(kind);
-    v->addLayout(buttons);
+    v->addLayout(OkCancelButtons(this));   // Enter in the value box confirms
     resize(340, 180);
 }
 
 void Tfrm_find::fill(const QString& table)
 {
     fields_->clear();
-    Txt_tablefields reader(partners::Adoc());
+    Txt_tablefields reader(Adoc());
     reader.CreateNew();
     entries_ = reader.ListForTable(table);
     for (const auto& e : entries_)

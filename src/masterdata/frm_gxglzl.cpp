@@ -1,16 +1,18 @@
 #include "frm_gxglzl.h"
 
+#include "app/screencommand.h"
 #include "data/objects/process.h"
 #include "frm_deplxg.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/gridops.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 #include "platform/widgets/xlsxexport.h"
-#include "process_common.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,7 +24,17 @@
 
 namespace pm {
 
-using namespace process_ui;
+namespace {
+// Reads a number typed by the user: "12.5", " 3 ", "1,000". False for anything else.
+bool parseNumber(const QString& text, double* out)
+{
+    bool ok = false;
+    const double v = QString(text).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+    if (ok && out)
+        *out = v;
+    return ok;
+}
+} // namespace
 
 Tfrm_gxglzl::Tfrm_gxglzl(QWidget* parent) : QDialog(parent), dt_gx_(new DataSet(this)), dt_gxgy_(new DataSet(this))
 {
@@ -36,8 +48,8 @@ Tfrm_gxglzl::Tfrm_gxglzl(QWidget* parent) : QDialog(parent), dt_gx_(new DataSet(
 
     grd_gx_ = new DataGrid(this);
     grd_gx_->setObjectName(QStringLiteral("grd_gx"));
-    grd_gx_->setColumns(columns({{QStringLiteral("GXBH"), QStringLiteral("工序编号"), 70},
-                                 {QStringLiteral("GXMC"), QStringLiteral("工序名称"), 160}}));
+    grd_gx_->setColumns({Col(QStringLiteral("GXBH"), QStringLiteral("工序编号"), 70),
+                         Col(QStringLiteral("GXMC"), QStringLiteral("工序名称"), 160)});
     grd_gx_->setReadOnly(true);
     grd_gx_->horizontalHeader()->setStretchLastSection(true);
     grd_gx_->setDataSet(dt_gx_);
@@ -45,23 +57,20 @@ Tfrm_gxglzl::Tfrm_gxglzl(QWidget* parent) : QDialog(parent), dt_gx_(new DataSet(
     grd_gxgy_ = new DataGrid(this);
     grd_gxgy_->setObjectName(QStringLiteral("grd_gxgy"));
     // The item columns only say where the step is used; sequence and quota are the step's.
-    grd_gxgy_->setColumns(columns({{QStringLiteral("ID"), QStringLiteral("ID"), 50, {}, true},
-                                   {QStringLiteral("gy_xh"), QStringLiteral("序号"), 50, QStringLiteral("0")},
-                                   {QStringLiteral("wp_no"), QStringLiteral("物品编号"), 100, {}, true},
-                                   {QStringLiteral("wp_mc"), QStringLiteral("物品名称"), 160, {}, true},
-                                   {QStringLiteral("wp_xh"), QStringLiteral("图号"), 120, {}, true},
-                                   {QStringLiteral("wp_gg"), QStringLiteral("规格"), 100, {}, true},
-                                   {QStringLiteral("wp_jldw"), QStringLiteral("计量单位"), 70, {}, true},
-                                   {QStringLiteral("gy_de"), QStringLiteral("定额"), 90, QStringLiteral("0.######")}}));
+    grd_gxgy_->setColumns({Col(QStringLiteral("ID"), QStringLiteral("ID"), 50),
+                           Col(QStringLiteral("gy_xh"), QStringLiteral("序号"), 50).format(QStringLiteral("0")).editable(),
+                           Col(QStringLiteral("wp_no"), QStringLiteral("物品编号"), 100),
+                           Col(QStringLiteral("wp_mc"), QStringLiteral("物品名称"), 160),
+                           Col(QStringLiteral("wp_xh"), QStringLiteral("图号"), 120),
+                           Col(QStringLiteral("wp_gg"), QStringLiteral("规格"), 100),
+                           Col(QStringLiteral("wp_jldw"), QStringLiteral("计量单位"), 70),
+                           Col(QStringLiteral("gy_de"), QStringLiteral("定额"), 90).format(QStringLiteral("0.######")).editable()});
     grd_gxgy_->setMultiSelect(true);
     grd_gxgy_->setDataSet(dt_gxgy_);
     grd_gxgy_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* batch = new QAction(QStringLiteral("批量更新"), grd_gxgy_);
-    batch->setObjectName(QStringLiteral("act_plgx"));
-    grd_gxgy_->addAction(batch);
-    connect(batch, &QAction::triggered, this, [this] { BatchUpdateClick(); });
-    showRefusals(grd_gx_);
-    showRefusals(grd_gxgy_);
+    AddAction(grd_gxgy_, "act_plgx", QStringLiteral("批量更新"), this, [this] { BatchUpdateClick(); });
+    ShowRefusals(grd_gx_);
+    ShowRefusals(grd_gxgy_);
 
     auto* btnExport = new QPushButton(QStringLiteral("导出EXCEL"), this);
     btnExport->setObjectName(QStringLiteral("btn_dc"));
@@ -88,19 +97,19 @@ Tfrm_gxglzl::Tfrm_gxglzl(QWidget* parent) : QDialog(parent), dt_gx_(new DataSet(
     // Steps come from the routes; this list only changes them.
     dt_gxgy_->onNewRecord = [](DataSet&) {
         dialogs().message(QStringLiteral("不能插入"));
-        refuseSilently();
+        RefuseSilently();
     };
     dt_gxgy_->beforePost = [this](DataSet& ds) { saveStep(ds); };
     dt_gxgy_->afterPost = [this](DataSet&) { scheduleReload(); };
-    connect(dt_gxgy_, &DataSet::openFailed, this, [](const QString& text) { showError(text); });
+    connect(dt_gxgy_, &DataSet::openFailed, this, [](const QString& text) { ShowError(text); });
 }
 
 Tfrm_gxglzl::~Tfrm_gxglzl() = default;
 
 void Tfrm_gxglzl::OpenLists()
 {
-    guarded([this] {
-        Db& db = adoc();
+    Guarded([this] {
+        Db& db = Adoc();
         dt_gx_->open(db, QStringLiteral("select * from JC_GXINFO order by GXBH"));
         dt_gxgy_->open(db,
                        QStringLiteral("select b.wp_no, b.wp_mc, b.wp_xh, b.wp_gg, b.wp_jldw, a.* from JC_GXGY a "
@@ -114,8 +123,8 @@ void Tfrm_gxglzl::OpenLists()
 void Tfrm_gxglzl::saveStep(DataSet& ds)
 {
     const int id = ds.asInt(QStringLiteral("ID"));
-    const bool ok = runCommand([&] {
-        Slotted<TJC_GXGY> st(&tdblink::JC_GXGY, adoc());
+    const bool ok = RunScreenCommand([&] {
+        DbLinkSlot<TJC_GXGY> st(&tdblink::JC_GXGY, Adoc());
         st->LoadById(id);
         st->setgy_xh(ds.asInt(QStringLiteral("gy_xh")));
         st->setgy_de(ds.asDouble(QStringLiteral("gy_de")));
@@ -123,7 +132,7 @@ void Tfrm_gxglzl::saveStep(DataSet& ds)
     });
     if (!ok) {
         Info(QStringLiteral("保存失败"), QStringLiteral("提示"));
-        refuseSilently();
+        RefuseSilently();
     }
 }
 
@@ -146,7 +155,7 @@ void Tfrm_gxglzl::scheduleReload()
 
 void Tfrm_gxglzl::reloadSteps()
 {
-    guarded([this] {
+    Guarded([this] {
         const int row = dt_gxgy_->currentRow();
         dt_gxgy_->reopen();
         dt_gxgy_->moveTo(row);
@@ -156,16 +165,16 @@ void Tfrm_gxglzl::reloadSteps()
 void Tfrm_gxglzl::BatchUpdateClick()
 {
     QStringList ids;
-    guarded([&] { ids = SelectedFieldValues(*grd_gxgy_, QStringLiteral("ID")); });
+    Guarded([&] { ids = SelectedFieldValues(*grd_gxgy_, QStringLiteral("ID")); });
     ids.removeDuplicates();   // a step shared by several items is changed once
-    if (ids.isEmpty() || !guarded([this] { dt_gxgy_->checkBrowseMode(); }))
+    if (ids.isEmpty() || !Guarded([this] { dt_gxgy_->checkBrowseMode(); }))
         return;
     Tfrm_deplxg w(this);
     if (ExecModal(&w) != QDialog::Accepted)
         return;
     double quota = 0;
     if (!parseNumber(w.edt_de()->text(), &quota)) {
-        showError(QStringLiteral("错误:单件定额不是数字：") + w.edt_de()->text());
+        ShowError(QStringLiteral("错误:单件定额不是数字：") + w.edt_de()->text());
         return;
     }
 
@@ -177,12 +186,12 @@ void Tfrm_gxglzl::BatchUpdateClick()
         QString error, route;
         int seq = 0;
         const bool ok = RunCommand(
-            adoc(),
+            Adoc(),
             [&] {
-                Slotted<TJC_GXGY> st(&tdblink::JC_GXGY, adoc());
+                DbLinkSlot<TJC_GXGY> st(&tdblink::JC_GXGY, Adoc());
                 st->LoadById(id);
                 seq = st->gy_xh();
-                route = adoc().scalar(QStringLiteral("select GY_GYMC from JC_GYINFO where ID = ?"), {st->GY_fID()}).toString();
+                route = Adoc().scalar(QStringLiteral("select GY_GYMC from JC_GYINFO where ID = ?"), {st->GY_fID()}).toString();
                 st->setgy_de(quota);
                 st->Save();
             },
@@ -198,7 +207,7 @@ void Tfrm_gxglzl::BatchUpdateClick()
         Info(QStringLiteral("处理成功"), QStringLiteral("提示"));
         return;
     }
-    showError(QStringLiteral("以下 %1 道工序没有更新，其余 %2 道已更新：\n").arg(failures.size()).arg(updated)
+    ShowError(QStringLiteral("以下 %1 道工序没有更新，其余 %2 道已更新：\n").arg(failures.size()).arg(updated)
               + failures.join(QLatin1Char('\n')));
 }
 
@@ -207,7 +216,7 @@ void Tfrm_gxglzl::ExportClick() { ExportGridToExcel(grd_gxgy_); }
 void Tfrm_gxglzl::reject()
 {
     // A typed quota is saved before the window goes; a refused one keeps it open.
-    if (!guarded([this] { dt_gxgy_->checkBrowseMode(); }))
+    if (!Guarded([this] { dt_gxgy_->checkBrowseMode(); }))
         return;
     QDialog::reject();
 }

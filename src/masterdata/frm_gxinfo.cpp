@@ -1,14 +1,17 @@
 #include "frm_gxinfo.h"
 
+#include "app/screencommand.h"
 #include "data/objects/process.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/modal.h"
-#include "process_common.h"
+#include "platform/widgets/recordnavigator.h"
+#include "platform/widgets/screenerrors.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,8 +22,6 @@
 #include <QVBoxLayout>
 
 namespace pm {
-
-using namespace process_ui;
 
 namespace {
 const QStringList kProcessFields{QStringLiteral("GXBH"), QStringLiteral("GXMC"), QStringLiteral("gzmc"),
@@ -55,32 +56,28 @@ Tfrm_gxinfo::Tfrm_gxinfo(QWidget* parent, int tag)
     // Trades on the left, the processes of the chosen trade on the right.
     grd_gz_ = new DataGrid(this);
     grd_gz_->setObjectName(QStringLiteral("grd_gz"));
-    grd_gz_->setColumns(columns({{QStringLiteral("gzmc"), QStringLiteral("工种"), 130}}));
+    grd_gz_->setColumns({Col(QStringLiteral("gzmc"), QStringLiteral("工种"), 130)});
     grd_gz_->setReadOnly(true);
     grd_gz_->horizontalHeader()->setStretchLastSection(true);
     grd_gz_->setDataSet(dt_gz_);
     grd_gz_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* actRefresh = new QAction(QStringLiteral("刷新"), grd_gz_);
-    actRefresh->setObjectName(QStringLiteral("act_sx"));
-    grd_gz_->addAction(actRefresh);
-    connect(actRefresh, &QAction::triggered, this, [this] { RefreshTrades(); });
+    AddAction(grd_gz_, "act_sx", QStringLiteral("刷新"), this, [this] { RefreshTrades(); });
 
     grd_gx_ = new DataGrid(this);
     grd_gx_->setObjectName(QStringLiteral("grd_gx"));
-    grd_gx_->setColumns(columns({{QStringLiteral("gzmc"), QStringLiteral("工种"), 100},
-                                 {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 130},
-                                 {QStringLiteral("GXBH"), QStringLiteral("编号"), 70},
-                                 {QStringLiteral("GXMC"), QStringLiteral("加工内容"), 200},
-                                 {QStringLiteral("xsgz"), QStringLiteral("小时工资"), 70, QStringLiteral("0")},
-                                 {QStringLiteral("whf"), QStringLiteral("委外否"), 60, {}, false, true}}));
+    grd_gx_->setColumns({Col(QStringLiteral("gzmc"), QStringLiteral("工种"), 100).editable(),
+                         Col(QStringLiteral("ljmc"), QStringLiteral("零件名称"), 130).editable(),
+                         Col(QStringLiteral("GXBH"), QStringLiteral("编号"), 70).editable(),
+                         Col(QStringLiteral("GXMC"), QStringLiteral("加工内容"), 200).editable(),
+                         Col(QStringLiteral("xsgz"), QStringLiteral("小时工资"), 70).format(QStringLiteral("0")).editable(),
+                         Col(QStringLiteral("whf"), QStringLiteral("委外否"), 60).check().editable()});
     grd_gx_->setDataSet(dt_gx_);
     grd_gx_->viewport()->installEventFilter(this);
-    showRefusals(grd_gz_);
-    showRefusals(grd_gx_);
+    ShowRefusals(grd_gz_);
+    ShowRefusals(grd_gx_);
 
-    nav_ = new RecordNavigator(this);
+    nav_ = new RecordNavigator(grd_gx_, {QStringLiteral("删除当前记录吗？"), QStringLiteral("提示")}, RecordNavigator::Edits, this);
     nav_->setObjectName(QStringLiteral("nav_gx"));
-    nav_->setDataSet(dt_gx_);
 
     auto* btnChoose = new QPushButton(QStringLiteral("选中"), this);
     btnChoose->setObjectName(QStringLiteral("btn_xz"));
@@ -127,8 +124,8 @@ Tfrm_gxinfo::Tfrm_gxinfo(QWidget* parent, int tag)
         QTimer::singleShot(0, this, [this, trade, code] { showSaved(trade, code); });
     };
 
-    guarded([this] {
-        Db& db = adoc();
+    Guarded([this] {
+        Db& db = Adoc();
         // Empty and missing trades read alike, first on both databases.
         dt_gz_->open(db, QStringLiteral("select distinct coalesce(gzmc,'') as gzmc from JC_GXINFO order by 1"));
         dt_gx_->open(db, QStringLiteral("select * from JC_GXINFO order by GXBH"));
@@ -143,20 +140,20 @@ std::optional<QVariantMap> Tfrm_gxinfo::Pick(QWidget* parent)
     Tfrm_gxinfo f(parent, 1);
     if (ExecModal(&f) != QDialog::Accepted || f.dt_gx()->isEmpty())
         return std::nullopt;
-    return namedRow(*f.dt_gx(), f.dt_gx()->currentRow(), kProcessFields);
+    return f.dt_gx()->rowMap(f.dt_gx()->currentRow(), kProcessFields);
 }
 
 void Tfrm_gxinfo::savePost(DataSet& ds)
 {
     const bool isNew = ds.state() == DataSet::Insert;
     const QString code = ds.asString(QStringLiteral("GXBH")).trimmed();
-    const bool ok = runCommand([&] {
-        Slotted<TJC_GXINFO> gx(&tdblink::JC_GXINFO, adoc());
+    const bool ok = RunScreenCommand([&] {
+        DbLinkSlot<TJC_GXINFO> gx(&tdblink::JC_GXINFO, Adoc());
         if (isNew)
             gx->CreateNew();
         else
             gx->LoadById(editedCode_);
-        if (!isNew && code != editedCode_ && processInUse(adoc(), editedCode_))
+        if (!isNew && code != editedCode_ && processInUse(Adoc(), editedCode_))
             gx->RaiseError(QStringLiteral("此工序已经被使用，故不能修改工序编号"));
         gx->setGXBH(code);
         gx->setGXMC(ds.asString(QStringLiteral("GXMC")));
@@ -168,7 +165,7 @@ void Tfrm_gxinfo::savePost(DataSet& ds)
     });
     if (!ok) {
         Info(QStringLiteral("保存失败"), QStringLiteral("提示"));
-        refuseSilently();
+        RefuseSilently();
     }
     if (ds.asString(QStringLiteral("GXBH")) != code)
         ds.setValue(QStringLiteral("GXBH"), code);
@@ -178,14 +175,10 @@ void Tfrm_gxinfo::savePost(DataSet& ds)
 void Tfrm_gxinfo::deleteRow(DataSet& ds)
 {
     const QString code = ds.asString(QStringLiteral("GXBH"));
-    const bool ok = runCommand([&] {
-        Slotted<TJC_GXINFO> gx(&tdblink::JC_GXINFO, adoc());
-        gx->LoadById(code);
-        gx->Delete();
-    });
+    const bool ok = DeleteStored<TJC_GXINFO>(&tdblink::JC_GXINFO, code);
     if (!ok) {
         Info(QStringLiteral("删除失败"), QStringLiteral("提示"));
-        refuseSilently();
+        RefuseSilently();
     }
 }
 
@@ -194,7 +187,7 @@ void Tfrm_gxinfo::showSaved(const QString& trade, const QString& code)
     // A process moved to another trade, or to a new one, is shown under that trade.
     if (dt_gx_->isEditing() || (!dt_gz_->isEmpty() && dt_gz_->asString(QStringLiteral("gzmc")) == trade))
         return;
-    guarded([&] {
+    Guarded([&] {
         if (dt_gz_->find(QStringLiteral("gzmc"), trade) < 0)
             dt_gz_->reopen();
         dt_gz_->locate(QStringLiteral("gzmc"), trade);
@@ -204,7 +197,7 @@ void Tfrm_gxinfo::showSaved(const QString& trade, const QString& code)
 
 void Tfrm_gxinfo::RefreshTrades()
 {
-    guarded([this] {
+    Guarded([this] {
         dt_gx_->checkBrowseMode();
         const QString trade = dt_gz_->asString(QStringLiteral("gzmc"));
         dt_gz_->reopen();
@@ -217,7 +210,7 @@ void Tfrm_gxinfo::BitBtnChooseClick()
     if (dt_gx_->isEmpty())
         return;
     // The chooser hands back what is stored, so a pending edit is saved first.
-    if (!guarded([this] { dt_gx_->checkBrowseMode(); }))
+    if (!Guarded([this] { dt_gx_->checkBrowseMode(); }))
         return;
     if (dt_gx_->isEmpty())
         return;
@@ -227,7 +220,7 @@ void Tfrm_gxinfo::BitBtnChooseClick()
 void Tfrm_gxinfo::reject()
 {
     // A typed row is saved, not lost; a refused one keeps the window open.
-    if (!guarded([this] { dt_gx_->checkBrowseMode(); }))
+    if (!Guarded([this] { dt_gx_->checkBrowseMode(); }))
         return;
     QDialog::reject();
 }

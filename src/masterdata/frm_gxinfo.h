@@ -9,9 +9,7 @@ namespace pm {
 
 class DataSet;
 class DataGrid;
-namespace process_ui {
 class RecordNavigator;
-}
 
 // "工序管理": the processes, grouped by trade, edited in place. Tag 0 manages them; tag 1 is
 // the process chooser, which closes with OK on the chosen process.
@@ -48,7 +46,7 @@ private:
     DataSet* dt_gx_;
     DataGrid* grd_gz_;
     DataGrid* grd_gx_;
-    process_ui::RecordNavigator* nav_;
+    RecordNavigator* nav_;
     QString editedCode_;   // the code of the row being edited, as it was loaded
 };
 

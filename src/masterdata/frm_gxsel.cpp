@@ -1,9 +1,11 @@
 #include "frm_gxsel.h"
 
+#include "app/screencommand.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/modal.h"
-#include "process_common.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,8 +14,6 @@
 #include <QVBoxLayout>
 
 namespace pm {
-
-using namespace process_ui;
 
 Tfrm_gxsel::Tfrm_gxsel(QWidget* parent) : QDialog(parent), ds_(new DataSet(this))
 {
@@ -28,13 +28,13 @@ Tfrm_gxsel::Tfrm_gxsel(QWidget* parent) : QDialog(parent), ds_(new DataSet(this)
     tabs->addTab(page, QStringLiteral("工序名称"));
     grid_ = new DataGrid(page);
     grid_->setObjectName(QStringLiteral("grd_gxsel"));
-    grid_->setColumns(columns({{QStringLiteral("gy_xh"), QStringLiteral("加工顺序号"), 80},
-                               {QStringLiteral("GXBH"), QStringLiteral("工序号"), 70},
-                               {QStringLiteral("GXMC"), QStringLiteral("工序名称"), 200}}));
+    grid_->setColumns({Col(QStringLiteral("gy_xh"), QStringLiteral("加工顺序号"), 80),
+                       Col(QStringLiteral("GXBH"), QStringLiteral("工序号"), 70),
+                       Col(QStringLiteral("GXMC"), QStringLiteral("工序名称"), 200)});
     grid_->setReadOnly(true);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setDataSet(ds_);
-    showRefusals(grid_);
+    ShowRefusals(grid_);
     // A double-click or Enter on a step chooses it.
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { BitBtnChooseClick(); });
     connect(grid_, &QAbstractItemView::activated, this, [this] { BitBtnChooseClick(); });
@@ -68,7 +68,7 @@ void Tfrm_gxsel::OpenRoute(int routeId) { Open(RouteStepsSql(), {routeId}); }
 
 void Tfrm_gxsel::Open(const QString& sql, const QVariantList& binds)
 {
-    guarded([&] { ds_->open(adoc(), sql, binds); });
+    Guarded([&] { ds_->open(Adoc(), sql, binds); });
 }
 
 void Tfrm_gxsel::BitBtnChooseClick()
@@ -82,9 +82,9 @@ std::optional<QVariantMap> Tfrm_gxsel::run(Tfrm_gxsel& f)
 {
     if (ExecModal(&f) != QDialog::Accepted || f.ds_->isEmpty())
         return std::nullopt;
-    return namedRow(*f.ds_, f.ds_->currentRow(),
-                    {QStringLiteral("ID"), QStringLiteral("GY_fID"), QStringLiteral("GY_GXBH"), QStringLiteral("gy_xh"),
-                     QStringLiteral("gy_de"), QStringLiteral("gy_sj"), QStringLiteral("GXBH"), QStringLiteral("GXMC")});
+    return f.ds_->rowMap(f.ds_->currentRow(),
+                         {QStringLiteral("ID"), QStringLiteral("GY_fID"), QStringLiteral("GY_GXBH"), QStringLiteral("gy_xh"),
+                          QStringLiteral("gy_de"), QStringLiteral("gy_sj"), QStringLiteral("GXBH"), QStringLiteral("GXMC")});
 }
 
 std::optional<QVariantMap> Tfrm_gxsel::Pick(QWidget* parent, int routeId)

@@ -1,8 +1,10 @@
 #include "frm_gydepl.h"
 
+#include "app/screencommand.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
-#include "process_common.h"
+#include "platform/widgets/gridcol.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,8 +14,6 @@
 #include <QVBoxLayout>
 
 namespace pm {
-
-using namespace process_ui;
 
 Tfrm_gydepl::Tfrm_gydepl(QWidget* parent) : QDialog(parent), dt_gx_(new DataSet(this)), dt_gxde_(new DataSet(this))
 {
@@ -30,21 +30,21 @@ Tfrm_gydepl::Tfrm_gydepl(QWidget* parent) : QDialog(parent), dt_gx_(new DataSet(
 
     grd_gxde_ = new DataGrid(page);
     grd_gxde_->setObjectName(QStringLiteral("grd_gxde"));
-    grd_gxde_->setColumns(columns({{QStringLiteral("GXBH"), QStringLiteral("工序编号"), 80, {}, true},
-                                   {QStringLiteral("gxmc"), QStringLiteral("工序名称"), 150, {}, true},
-                                   {QStringLiteral("DJJE"), QStringLiteral("定额"), 80, QStringLiteral("0.######")}}));
+    grd_gxde_->setColumns({Col(QStringLiteral("GXBH"), QStringLiteral("工序编号"), 80),
+                           Col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 150),
+                           Col(QStringLiteral("DJJE"), QStringLiteral("定额"), 80).format(QStringLiteral("0.######")).editable()});
     grd_gxde_->setDataSet(dt_gxde_);
 
     grd_gx_ = new DataGrid(page);
     grd_gx_->setObjectName(QStringLiteral("grd_gx"));
-    grd_gx_->setColumns(columns({{QStringLiteral("GXBH"), QStringLiteral("工序号"), 70},
-                                 {QStringLiteral("GXMC"), QStringLiteral("工序名称"), 150}}));
+    grd_gx_->setColumns({Col(QStringLiteral("GXBH"), QStringLiteral("工序号"), 70),
+                         Col(QStringLiteral("GXMC"), QStringLiteral("工序名称"), 150)});
     grd_gx_->setReadOnly(true);
     grd_gx_->horizontalHeader()->setStretchLastSection(true);
     grd_gx_->setDataSet(dt_gx_);
     connect(grd_gx_, &QAbstractItemView::doubleClicked, this, [this] { AddClick(); });
-    showRefusals(grd_gx_);
-    showRefusals(grd_gxde_);
+    ShowRefusals(grd_gx_);
+    ShowRefusals(grd_gxde_);
 
     const auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);
@@ -83,11 +83,11 @@ Tfrm_gydepl::Tfrm_gydepl(QWidget* parent) : QDialog(parent), dt_gx_(new DataSet(
     // Rows come only from "<": Enter past the last quota must not open an empty one.
     dt_gxde_->onNewRecord = [this](DataSet&) {
         if (!adding_)
-            refuseSilently();
+            RefuseSilently();
     };
 
-    guarded([this] {
-        Db& db = adoc();
+    Guarded([this] {
+        Db& db = Adoc();
         dt_gx_->open(db, QStringLiteral("select * from JC_GXINFO order by GXBH"));
         dt_gxde_->open(db, QStringLiteral("select a.*, b.GXMC as gxmc from JC_GXDEINFO a "
                                           "left join JC_GXINFO b on a.GXBH = b.GXBH where a.WPID = 0"));
@@ -98,7 +98,7 @@ void Tfrm_gydepl::AddClick()
 {
     if (!dt_gx_->isOpen() || dt_gx_->isEmpty() || !dt_gxde_->isOpen())
         return;
-    guarded([this] {
+    Guarded([this] {
         const QVariant code = dt_gx_->value(QStringLiteral("GXBH"));
         const QVariant name = dt_gx_->value(QStringLiteral("GXMC"));
         adding_ = true;
@@ -123,12 +123,12 @@ void Tfrm_gydepl::RemoveClick()
 {
     if (!dt_gxde_->isOpen() || dt_gxde_->isEmpty())
         return;
-    guarded([this] { dt_gxde_->remove(); });
+    Guarded([this] { dt_gxde_->remove(); });
 }
 
 void Tfrm_gydepl::SaveClick()
 {
-    if (!guarded([this] { dt_gxde_->checkBrowseMode(); }))
+    if (!Guarded([this] { dt_gxde_->checkBrowseMode(); }))
         return;
     accept();
 }

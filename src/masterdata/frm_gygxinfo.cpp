@@ -1,16 +1,20 @@
 #include "frm_gygxinfo.h"
 
+#include "app/screencommand.h"
 #include "data/objects/process.h"
 #include "frm_gxinfo.h"
 #include "frm_gydepl.h"
 #include "frm_gyinfo.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/gridops.h"
 #include "platform/widgets/modal.h"
-#include "process_common.h"
+#include "platform/widgets/recordnavigator.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,8 +27,6 @@
 #include <QVBoxLayout>
 
 namespace pm {
-
-using namespace process_ui;
 
 namespace {
 // The route "无" stands for no route and is never listed.
@@ -63,44 +65,38 @@ Tfrm_gygxinfo::Tfrm_gygxinfo(QWidget* parent)
     // Routes.
     grd_gy_ = new DataGrid(this);
     grd_gy_->setObjectName(QStringLiteral("grd_gy"));
-    grd_gy_->setColumns(columns({{QStringLiteral("ID"), QStringLiteral("ID"), 40},
-                                 {QStringLiteral("GY_GYMC"), QStringLiteral("流程路线"), 160},
-                                 {QStringLiteral("gy_ljmc"), QStringLiteral("零件名称"), 140},
-                                 {QStringLiteral("gy_gyth"), QStringLiteral("图号"), 120}}));
+    grd_gy_->setColumns({Col(QStringLiteral("ID"), QStringLiteral("ID"), 40),
+                         Col(QStringLiteral("GY_GYMC"), QStringLiteral("流程路线"), 160),
+                         Col(QStringLiteral("gy_ljmc"), QStringLiteral("零件名称"), 140),
+                         Col(QStringLiteral("gy_gyth"), QStringLiteral("图号"), 120)});
     grd_gy_->setReadOnly(true);
     grd_gy_->setMultiSelect(true);
     grd_gy_->setDataSet(dt_gy_);
     grd_gy_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    const auto action = [this](QWidget* owner, const char* name, const QString& text, void (Tfrm_gygxinfo::*fn)()) {
-        auto* a = new QAction(text, owner);
-        a->setObjectName(QString::fromLatin1(name));
-        owner->addAction(a);
-        connect(a, &QAction::triggered, this, fn);
-        return a;
-    };
     const auto separator = [](QWidget* owner) {
         auto* s = new QAction(owner);
         s->setSeparator(true);
         owner->addAction(s);
     };
-    action(grd_gy_, "act_xz", QStringLiteral("新增"), &Tfrm_gygxinfo::NewRouteClick);
-    action(grd_gy_, "act_xg", QStringLiteral("修改"), &Tfrm_gygxinfo::EditRouteClick);
-    action(grd_gy_, "act_sc", QStringLiteral("删除"), &Tfrm_gygxinfo::DeleteRouteClick);
+    AddAction(grd_gy_, "act_xz", QStringLiteral("新增"), this, &Tfrm_gygxinfo::NewRouteClick);
+    AddAction(grd_gy_, "act_xg", QStringLiteral("修改"), this, &Tfrm_gygxinfo::EditRouteClick);
+    AddAction(grd_gy_, "act_sc", QStringLiteral("删除"), this, &Tfrm_gygxinfo::DeleteRouteClick);
     separator(grd_gy_);
-    action(grd_gy_, "act_plgx", QStringLiteral("批量更新"), &Tfrm_gygxinfo::BatchUpdateClick);
+    AddAction(grd_gy_, "act_plgx", QStringLiteral("批量更新"), this, &Tfrm_gygxinfo::BatchUpdateClick);
 
     // Steps of the current route.
     grd_gxgy_ = new DataGrid(this);
     grd_gxgy_->setObjectName(QStringLiteral("grd_gxgy"));
     grd_gxgy_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    action(grd_gxgy_, "act_fz", QStringLiteral("复制"), &Tfrm_gygxinfo::CopyStepsClick);
+    AddAction(grd_gxgy_, "act_fz", QStringLiteral("复制"), this, &Tfrm_gygxinfo::CopyStepsClick);
     separator(grd_gxgy_);
-    action(grd_gxgy_, "act_zt", QStringLiteral("粘贴"), &Tfrm_gygxinfo::PasteStepsClick);
+    AddAction(grd_gxgy_, "act_zt", QStringLiteral("粘贴"), this, &Tfrm_gygxinfo::PasteStepsClick);
     grd_gxgy_->viewport()->installEventFilter(this);
-    nav_ = new RecordNavigator(this);
+    grd_gxgy_->setDataSet(dt_gxgy_);
+    nav_ = new RecordNavigator(grd_gxgy_, {QStringLiteral("删除当前记录吗？"), QStringLiteral("提示")}, RecordNavigator::Edits, this);
     nav_->setObjectName(QStringLiteral("nav_gxgy"));
-    showRefusals(grd_gy_);
-    showRefusals(grd_gxgy_);
+    ShowRefusals(grd_gy_);
+    ShowRefusals(grd_gxgy_);
 
     auto* btnClose = new QPushButton(QStringLiteral("&C.关闭"), this);
     btnClose->setObjectName(QStringLiteral("btn_close"));
@@ -141,15 +137,15 @@ Tfrm_gygxinfo::Tfrm_gygxinfo(QWidget* parent)
     dt_gxgy_->onNewRecord = [this](DataSet& ds) {
         if (dt_gy_->isEmpty()) {
             Info(QStringLiteral("请先新增流程路线"), QStringLiteral("提示"));
-            refuseSilently();
+            RefuseSilently();
         }
         ds.setValue(QStringLiteral("GY_fID"), dt_gy_->value(QStringLiteral("ID")));
     };
     dt_gxgy_->beforePost = [this](DataSet& ds) { saveStep(ds); };
     dt_gxgy_->beforeDelete = [this](DataSet& ds) { deleteStep(ds); };
 
-    guarded([this] {
-        Db& db = adoc();
+    Guarded([this] {
+        Db& db = Adoc();
         dt_gxlookup_->open(db, QStringLiteral("select GXBH, coalesce(gzmc,'') || ' -- ' || coalesce(GXMC,'') as gxmc "
                                               "from JC_GXINFO order by GXBH"));
         dt_gy_->open(db, kRoutes + QStringLiteral(" order by ID"), {kNoRoute});
@@ -162,17 +158,15 @@ Tfrm_gygxinfo::Tfrm_gygxinfo(QWidget* parent)
 
     // The process is chosen by its trade and content; the code is what the step stores.
     QList<DataGrid::ColumnSpec> stepColumns =
-        columns({{QStringLiteral("gy_xh"), QStringLiteral("序号"), 50, QStringLiteral("0")},
-                 {QStringLiteral("GY_GXBH"), QStringLiteral("工序名称"), 200},
-                 {QStringLiteral("gy_de"), QStringLiteral("定额"), 90, QStringLiteral("0.######")},
-                 {QStringLiteral("gy_sj"), QStringLiteral("时间(分)"), 70, QStringLiteral("0")}});
+        {Col(QStringLiteral("gy_xh"), QStringLiteral("序号"), 50).format(QStringLiteral("0")).editable(),
+         Col(QStringLiteral("GY_GXBH"), QStringLiteral("工序名称"), 200).editable(),
+         Col(QStringLiteral("gy_de"), QStringLiteral("定额"), 90).format(QStringLiteral("0.######")).editable(),
+         Col(QStringLiteral("gy_sj"), QStringLiteral("时间(分)"), 70).format(QStringLiteral("0")).editable()};
     for (int r = 0; dt_gxlookup_->isOpen() && r < dt_gxlookup_->recordCount(); ++r)
         stepColumns[1].pickList << qMakePair(dt_gxlookup_->value(r, QStringLiteral("GXBH")),
                                              displayText(dt_gxlookup_->value(r, QStringLiteral("gxmc"))));
     grd_gxgy_->setColumns(stepColumns);
-    grd_gxgy_->setDataSet(dt_gxgy_);
-    nav_->setDataSet(dt_gxgy_);
-    connect(dt_gxgy_, &DataSet::openFailed, this, [](const QString& text) { showError(text); });
+    connect(dt_gxgy_, &DataSet::openFailed, this, [](const QString& text) { ShowError(text); });
 }
 
 Tfrm_gygxinfo::~Tfrm_gygxinfo() = default;
@@ -191,7 +185,7 @@ std::optional<QVariantMap> Tfrm_gygxinfo::currentRoute() const
 {
     if (!dt_gy_->isOpen() || dt_gy_->isEmpty())
         return std::nullopt;
-    return namedRow(*dt_gy_, dt_gy_->currentRow(), kRouteFields);
+    return dt_gy_->rowMap(dt_gy_->currentRow(), kRouteFields);
 }
 
 QString Tfrm_gygxinfo::routeName(int id) const
@@ -200,7 +194,7 @@ QString Tfrm_gygxinfo::routeName(int id) const
     return r < 0 ? QString::number(id) : displayText(dt_gy_->value(r, QStringLiteral("GY_GYMC")));
 }
 
-bool Tfrm_gygxinfo::postPendingStep() { return guarded([this] { dt_gxgy_->checkBrowseMode(); }); }
+bool Tfrm_gygxinfo::postPendingStep() { return Guarded([this] { dt_gxgy_->checkBrowseMode(); }); }
 
 // ---- search and routes ---------------------------------------------------------------------
 
@@ -222,7 +216,7 @@ void Tfrm_gygxinfo::BitBtnSearchClick()
         sql += QStringLiteral(" and (GY_GYMC = ? or gy_gyth = ? or gy_ljmc = ?)");
         binds << t << t << t;
     } else {
-        Db& db = adoc();
+        Db& db = Adoc();
         const QString like = QLatin1Char(' ') + db.likeOp() + QStringLiteral(" ? escape '\\'");
         sql += QStringLiteral(" and (GY_GYMC") + like + QStringLiteral(" or gy_gyth") + like + QStringLiteral(" or gy_ljmc")
                + like + QLatin1Char(')');
@@ -230,24 +224,18 @@ void Tfrm_gygxinfo::BitBtnSearchClick()
         binds << pattern << pattern << pattern;
     }
     sql += QStringLiteral(" order by ID");
-    guarded([&] { dt_gy_->open(adoc(), sql, binds); });
+    Guarded([&] { dt_gy_->open(Adoc(), sql, binds); });
 }
 
 void Tfrm_gygxinfo::ReopenRoutes()
 {
-    guarded([this] { dt_gy_->reopen(); });
+    Guarded([this] { dt_gy_->reopen(); });
 }
 
 void Tfrm_gygxinfo::NewRouteClick()
 {
     Tfrm_gyinfo f(this, 0);
-    if (ExecModal(&f) != QDialog::Accepted)
-        return;
-    const int id = f.routeId();
-    guarded([&] {
-        dt_gy_->reopen();
-        dt_gy_->locate(QStringLiteral("ID"), id);
-    });
+    runRouteEntry(f);
 }
 
 void Tfrm_gygxinfo::EditRouteClick()
@@ -259,10 +247,16 @@ void Tfrm_gygxinfo::EditRouteClick()
     f.edt_id()->setText(dt_gy_->asString(QStringLiteral("ID")));
     f.edt_ljmc()->setText(dt_gy_->asString(QStringLiteral("gy_ljmc")));
     f.edt_gyth()->setText(dt_gy_->asString(QStringLiteral("gy_gyth")));
-    if (ExecModal(&f) != QDialog::Accepted)
+    runRouteEntry(f);
+}
+
+void Tfrm_gygxinfo::runRouteEntry(Tfrm_gyinfo& entry)
+{
+    if (ExecModal(&entry) != QDialog::Accepted)
         return;
-    const int id = f.routeId();
-    guarded([&] {
+    // The list reads the saved route again and stands on it.
+    const int id = entry.routeId();
+    Guarded([&] {
         dt_gy_->reopen();
         dt_gy_->locate(QStringLiteral("ID"), id);
     });
@@ -273,14 +267,10 @@ void Tfrm_gygxinfo::DeleteRouteClick()
     if (dt_gy_->isEmpty() || !postPendingStep())
         return;
     const int id = dt_gy_->asInt(QStringLiteral("ID"));
-    const bool ok = runCommand([&] {
-        Slotted<TJC_GYINFO> gy(&tdblink::JC_GYINFO, adoc());
-        gy->LoadById(id);
-        gy->Delete();
-    });
+    const bool ok = DeleteStored<TJC_GYINFO>(&tdblink::JC_GYINFO, id);
     if (!ok)
         return;
-    guarded([this] { dt_gy_->remove(); });   // the row is gone already; the list follows
+    Guarded([this] { dt_gy_->remove(); });   // the row is gone already; the list follows
     Info(QStringLiteral("删除成功"), QStringLiteral("提示"));
 }
 
@@ -296,7 +286,7 @@ void Tfrm_gygxinfo::ChooseClick()
 void Tfrm_gygxinfo::BatchUpdateClick()
 {
     QStringList routes;
-    guarded([&] { routes = SelectedFieldValues(*grd_gy_, QStringLiteral("ID")); });
+    Guarded([&] { routes = SelectedFieldValues(*grd_gy_, QStringLiteral("ID")); });
     routes.removeDuplicates();
     if (routes.isEmpty() || !postPendingStep())
         return;
@@ -313,8 +303,8 @@ void Tfrm_gygxinfo::BatchUpdateClick()
         const int route = routeText.toInt();
         for (const Tfrm_gydepl::WorkRow& row : work) {
             QList<int> steps;
-            if (!guarded([&] {
-                    QSqlQuery q = adoc().exec(QStringLiteral("select ID from JC_GXGY where GY_fID = ? and GY_GXBH = ? "
+            if (!Guarded([&] {
+                    QSqlQuery q = Adoc().exec(QStringLiteral("select ID from JC_GXGY where GY_fID = ? and GY_GXBH = ? "
                                                              "order by gy_xh, ID"),
                                               {route, row.code});
                     while (q.next())
@@ -324,9 +314,9 @@ void Tfrm_gygxinfo::BatchUpdateClick()
             for (int stepId : steps) {
                 QString error;
                 const bool ok = RunCommand(
-                    adoc(),
+                    Adoc(),
                     [&] {
-                        Slotted<TJC_GXGY> st(&tdblink::JC_GXGY, adoc());
+                        DbLinkSlot<TJC_GXGY> st(&tdblink::JC_GXGY, Adoc());
                         st->LoadById(stepId);
                         st->setgy_de(row.quota);
                         st->Save();
@@ -341,7 +331,7 @@ void Tfrm_gygxinfo::BatchUpdateClick()
         }
     }
 
-    guarded([this] { dt_gxgy_->reopen(); });
+    Guarded([this] { dt_gxgy_->reopen(); });
     if (updated == 0 && failures.isEmpty()) {
         Info(QStringLiteral("所选流程路线中没有这些工序，没有更新"), QStringLiteral("提示"));
         return;
@@ -350,7 +340,7 @@ void Tfrm_gygxinfo::BatchUpdateClick()
         Info(QStringLiteral("处理成功!!"), QStringLiteral("提示"));
         return;
     }
-    showError(QStringLiteral("以下 %1 道工序没有更新，其余 %2 道已更新：\n").arg(failures.size()).arg(updated)
+    ShowError(QStringLiteral("以下 %1 道工序没有更新，其余 %2 道已更新：\n").arg(failures.size()).arg(updated)
               + failures.join(QLatin1Char('\n')));
 }
 
@@ -361,8 +351,8 @@ void Tfrm_gygxinfo::saveStep(DataSet& ds)
     const bool isNew = ds.state() == DataSet::Insert;
     const int id = ds.asInt(QStringLiteral("ID"));
     int savedId = 0, savedSeq = 0;
-    const bool ok = runCommand([&] {
-        Slotted<TJC_GXGY> st(&tdblink::JC_GXGY, adoc());
+    const bool ok = RunScreenCommand([&] {
+        DbLinkSlot<TJC_GXGY> st(&tdblink::JC_GXGY, Adoc());
         if (isNew)
             st->CreateNew();
         else
@@ -378,7 +368,7 @@ void Tfrm_gygxinfo::saveStep(DataSet& ds)
     });
     if (!ok) {
         Info(QStringLiteral("保存失败"), QStringLiteral("提示"));
-        refuseSilently();
+        RefuseSilently();
     }
     ds.setValue(QStringLiteral("ID"), savedId);
     ds.setValue(QStringLiteral("gy_xh"), savedSeq);
@@ -387,14 +377,10 @@ void Tfrm_gygxinfo::saveStep(DataSet& ds)
 void Tfrm_gygxinfo::deleteStep(DataSet& ds)
 {
     const int id = ds.asInt(QStringLiteral("ID"));
-    const bool ok = runCommand([&] {
-        Slotted<TJC_GXGY> st(&tdblink::JC_GXGY, adoc());
-        st->LoadById(id);
-        st->Delete();
-    });
+    const bool ok = DeleteStored<TJC_GXGY>(&tdblink::JC_GXGY, id);
     if (!ok) {
         Info(QStringLiteral("删除失败"), QStringLiteral("提示"));
-        refuseSilently();
+        RefuseSilently();
     }
 }
 
@@ -406,7 +392,7 @@ void Tfrm_gygxinfo::AddStepByChooser()
     if (!p)
         return;
     // A refused save leaves the new row on screen as the user left it.
-    guarded([&] {
+    Guarded([&] {
         dt_gxgy_->append();
         dt_gxgy_->setValue(QStringLiteral("GY_GXBH"), p->value(QStringLiteral("GXBH")));
         dt_gxgy_->post();
@@ -449,8 +435,8 @@ void Tfrm_gygxinfo::PasteStepsClick()
         } catch (const Error& e) {
             // The save has told why; the half-pasted row goes, and the user learns how far
             // the paste got.
-            showError(e.text());
-            guarded([this] { dt_gxgy_->cancel(); });
+            ShowError(e.text());
+            Guarded([this] { dt_gxgy_->cancel(); });
             Info(QStringLiteral("已粘贴 %1 道工序，其余 %2 道没有粘贴").arg(pasted).arg(clip.size() - pasted),
                  QStringLiteral("提示"));
             return;

@@ -12,9 +12,8 @@ namespace pm {
 
 class DataSet;
 class DataGrid;
-namespace process_ui {
 class RecordNavigator;
-}
+class Tfrm_gyinfo;
 
 // "工序管理" over the routes: the route list with its steps, edited in place, each step
 // saved at once through the route step object (which carries its quota to every item on the
@@ -63,13 +62,14 @@ private:
     void deleteStep(DataSet& ds);
     bool postPendingStep();
     QString routeName(int id) const;
+    void runRouteEntry(Tfrm_gyinfo& entry);   // shows the route entry, then the saved route
 
     DataSet* dt_gy_;
     DataSet* dt_gxgy_;
     DataSet* dt_gxlookup_;
     DataGrid* grd_gy_;
     DataGrid* grd_gxgy_;
-    process_ui::RecordNavigator* nav_;
+    RecordNavigator* nav_;
     QLineEdit* edt_cx_;
     QCheckBox* chk_jqcz_;
 };

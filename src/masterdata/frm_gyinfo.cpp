@@ -1,9 +1,9 @@
 #include "frm_gyinfo.h"
 
+#include "app/screencommand.h"
 #include "data/objects/process.h"
 #include "platform/widgets/fieldbinding.h"
 #include "platform/widgets/modal.h"
-#include "process_common.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -12,8 +12,6 @@
 #include <QVBoxLayout>
 
 namespace pm {
-
-using namespace process_ui;
 
 Tfrm_gyinfo::Tfrm_gyinfo(QWidget* parent, int tag) : QDialog(parent), tag_(tag)
 {
@@ -71,8 +69,8 @@ std::optional<int> Tfrm_gyinfo::NewRoute(QWidget* parent, const QString& name, c
 void Tfrm_gyinfo::BitBtn1Click()
 {
     int id = 0;
-    const bool ok = runCommand([&] {
-        Slotted<TJC_GYINFO> gy(&tdblink::JC_GYINFO, adoc());
+    const bool ok = RunScreenCommand([&] {
+        DbLinkSlot<TJC_GYINFO> gy(&tdblink::JC_GYINFO, Adoc());
         if (tag_ == 1)
             gy->LoadById(routeId());
         else

@@ -1,16 +1,19 @@
 #include "frm_khinfo.h"
 
+#include "app/screencommand.h"
 #include "data/objects/partners.h"
 #include "masterdata/frm_find.h"
 #include "masterdata/frm_khinfo1.h"
 #include "masterdata/partnerkit.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/gridops.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
@@ -30,48 +33,33 @@ Tfrm_khinfo::Tfrm_khinfo(QWidget* parent) : QDialog(parent)
     list_ = new DataSet(this);
     list_->setObjectName(QStringLiteral("dt_dwinfo"));
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto act = [this, bar](const char* name, const QString& text, void (Tfrm_khinfo::*fn)()) {
-        QAction* a = bar->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, fn);
-        return a;
-    };
-    act("act_add", QStringLiteral("新增.&A"), &Tfrm_khinfo::addUnit);
-    act("act_edit", QStringLiteral("编辑.&E"), &Tfrm_khinfo::editUnit);
-    act("act_del", QStringLiteral("删除"), &Tfrm_khinfo::deleteUnit);
-    act("act_flxz", QStringLiteral("分类新增"), &Tfrm_khinfo::addSubUnit);
+    QToolBar* bar = NewTextToolBar(QStringLiteral("ToolBar1"), this);
+    AddAction(bar, "act_add", QStringLiteral("新增.&A"), this, &Tfrm_khinfo::addUnit);
+    AddAction(bar, "act_edit", QStringLiteral("编辑.&E"), this, &Tfrm_khinfo::editUnit);
+    AddAction(bar, "act_del", QStringLiteral("删除"), this, &Tfrm_khinfo::deleteUnit);
+    AddAction(bar, "act_flxz", QStringLiteral("分类新增"), this, &Tfrm_khinfo::addSubUnit);
     bar->addSeparator();
-    QAction* findAct = act("act_find", QStringLiteral("查找"), &Tfrm_khinfo::find);
+    QAction* findAct = AddAction(bar, "act_find", QStringLiteral("查找"), this, &Tfrm_khinfo::find);
     bar->addSeparator();
-    act("act_back", QStringLiteral("返回"), &Tfrm_khinfo::back);
+    AddAction(bar, "act_back", QStringLiteral("返回"), this, &Tfrm_khinfo::back);
 
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setDataSet(list_);
     grid_->setColumns(partners::UnitColumns(QStringLiteral("类型")));
     grid_->setReadOnly(true);
-    partners::ShowRefusals(grid_);
+    ShowRefusals(grid_);
     connect(grid_, &QAbstractItemView::activated, this, [this] { goDown(); });
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     menu->addAction(findAct);
-    QAction* cancelAct = menu->addAction(QStringLiteral("取消查找"));
-    cancelAct->setObjectName(QStringLiteral("act_cancelfind"));
-    connect(cancelAct, &QAction::triggered, this, &Tfrm_khinfo::cancelFind);
+    AddAction(menu, "act_cancelfind", QStringLiteral("取消查找"), this, &Tfrm_khinfo::cancelFind);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& p) { menu->popup(grid_->viewport()->mapToGlobal(p)); });
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    position_ = new QLabel(status);
-    position_->setObjectName(QStringLiteral("pnl_position"));
-    status->addWidget(position_);
-    partners::FollowPosition(list_, position_);
+    QStatusBar* status = partners::PositionStatusBar(list_, this);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +77,7 @@ Tfrm_khinfo::Tfrm_khinfo(QWidget* parent) : QDialog(parent)
 
 void Tfrm_khinfo::openLevel(const QString& parentCode)
 {
-    list_->open(partners::Adoc(), QStringLiteral("select * from JC_DWINFO where dw_sjbm=? order by dw_bcbm"), {parentCode});
+    list_->open(Adoc(), QStringLiteral("select * from JC_DWINFO where dw_sjbm=? order by dw_bcbm"), {parentCode});
 }
 
 void Tfrm_khinfo::reopenAt(int id)
@@ -104,14 +92,14 @@ void Tfrm_khinfo::goDown()
         if (list_->isEmpty())
             return;
         const QString code = list_->asString(QStringLiteral("dw_bcbm"));
-        const int children = partners::Adoc().scalar(QStringLiteral("select count(*) from JC_DWINFO where dw_sjbm=?"), {code}).toInt();
+        const int children = Adoc().scalar(QStringLiteral("select count(*) from JC_DWINFO where dw_sjbm=?"), {code}).toInt();
         if (children <= 0 || level_ + 1 >= kLevels)
             return;
         openLevel(code);
         ++level_;
         path_[level_] = code;
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 
@@ -127,13 +115,13 @@ void Tfrm_khinfo::back()
         --level_;
         openLevel(path_[level_]);
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 
 void Tfrm_khinfo::addUnit()
 {
-    try {
+    Guarded([&] {
         auto entry = std::make_unique<Tfrm_khinfo1>(this);
         entry->prepareNew(path_[level_]);
         if (ExecModal(entry.get()) == QDialog::Accepted) {
@@ -142,9 +130,7 @@ void Tfrm_khinfo::addUnit()
             if (!list_->locate(QStringLiteral("ID"), entry->savedId()))
                 list_->last();
         }
-    } catch (const Error& e) {
-        partners::ShowError(e.text());
-    }
+    });
 }
 
 void Tfrm_khinfo::addSubUnit()
@@ -159,7 +145,7 @@ void Tfrm_khinfo::addSubUnit()
         if (ExecModal(entry.get()) == QDialog::Accepted)
             reopenAt(parentId);
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 
@@ -175,7 +161,7 @@ void Tfrm_khinfo::editUnit()
         entry.reset();
         reopenAt(id);
     } catch (const Error& e) {
-        partners::ShowError(e.text());
+        ShowError(e.text());
     }
 }
 
@@ -186,29 +172,19 @@ void Tfrm_khinfo::deleteUnit()
         return;
     }
     const int id = list_->asInt(QStringLiteral("ID"));
-    const bool ok = partners::Command([&] {
-        TJC_DWINFO unit(partners::Adoc());
-        unit.LoadById(id);
-        unit.Delete();
-    });
+    const bool ok = DeleteStored<TJC_DWINFO>(&tdblink::JC_DWINFO, id);
     if (!ok)
         return;
-    try {
-        list_->remove();
-    } catch (const Error& e) {
-        partners::ShowError(e.text());
-    }
+    Guarded([this] { list_->remove(); });   // the row is gone already; the list follows
 }
 
 void Tfrm_khinfo::find()
 {
-    try {
+    Guarded([&] {
         const auto choice = Tfrm_find::Ask(this, QStringLiteral("JC_DWINFO"));
         if (choice)
             Tfrm_find::Apply(*list_, *choice);
-    } catch (const Error& e) {
-        partners::ShowError(e.text());
-    }
+    });
 }
 
 void Tfrm_khinfo::cancelFind() { list_->clearFilter(); }

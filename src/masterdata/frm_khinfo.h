@@ -2,9 +2,6 @@
 #include <QDialog>
 #include <QStringList>
 
-class QAction;
-class QLabel;
-
 namespace pm {
 
 class DataGrid;
@@ -37,7 +34,6 @@ private:
     void reopenAt(int id);
     DataSet* list_;
     DataGrid* grid_;
-    QLabel* position_;
     QStringList path_;    // path_[0] is the top level "00000"
     int level_ = 0;
 };

@@ -1,9 +1,11 @@
 #include "frm_khinfo1.h"
 
+#include "app/screencommand.h"
 #include "data/objects/partners.h"
 #include "masterdata/partnerkit.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/fieldbinding.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -20,7 +22,7 @@ Tfrm_khinfo1::Tfrm_khinfo1(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("单位资料"));
     row_ = new DataSet(this);
     binding_ = new FieldBinding(row_, this);
-    connect(binding_, &FieldBinding::refused, this, &partners::ShowError);
+    connect(binding_, &FieldBinding::refused, this, &ShowError);
 
     auto edit = [this](const char* name, int maxLength) {
         auto* e = new QLineEdit(this);
@@ -68,7 +70,7 @@ Tfrm_khinfo1::Tfrm_khinfo1(QWidget* parent) : QDialog(parent)
 
 void Tfrm_khinfo1::openRow(int id)
 {
-    row_->open(partners::Adoc(), QStringLiteral("select * from JC_DWINFO where ID=?"), {id});
+    row_->open(Adoc(), QStringLiteral("select * from JC_DWINFO where ID=?"), {id});
     binding_->refresh();
 }
 
@@ -89,15 +91,11 @@ void Tfrm_khinfo1::prepareEdit(int id)
 
 void Tfrm_khinfo1::save()
 {
-    try {
-        row_->checkBrowseMode();
-    } catch (const Error& e) {
-        partners::ShowError(e.text());
+    if (!Guarded([&] { row_->checkBrowseMode(); }))
         return;
-    }
     auto text = [this](const char* f) { return row_->asString(QLatin1String(f)); };
-    const bool ok = partners::Command([&] {
-        TJC_DWINFO unit(partners::Adoc());
+    const bool ok = RunScreenCommand([&] {
+        TJC_DWINFO unit(Adoc());
         if (tag_ == 0)
             unit.CreateNew();
         else

@@ -1,11 +1,15 @@
 #include "frm_ryinfo.h"
 
+#include "app/screencommand.h"
 #include "data/objects/personnel.h"
-#include "masterdata/partnerkit.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/gridcol.h"
+#include "platform/widgets/gridops.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/recordnavigator.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,13 +61,12 @@ Tfrm_ryinfo::Tfrm_ryinfo(QWidget* parent) : QDialog(parent)
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setDataSet(list_);
-    DataGrid::ColumnSpec kindCol = partners::Col(QStringLiteral("iswxdwf"), QStringLiteral("委外否"), 60);
-    kindCol.checkBox = true;
-    grid_->setColumns({partners::Col(QStringLiteral("rybh"), QStringLiteral("人员编号"), 90),
-                       partners::Col(QStringLiteral("ryxm"), QStringLiteral("姓名"), 180),
-                       kindCol});
-    partners::ShowRefusals(grid_);
-    navigator_ = new partners::RecordNavigator(grid_, this);
+    grid_->setColumns({Col(QStringLiteral("rybh"), QStringLiteral("人员编号"), 90).editable(),
+                       Col(QStringLiteral("ryxm"), QStringLiteral("姓名"), 180).editable(),
+                       Col(QStringLiteral("iswxdwf"), QStringLiteral("委外否"), 60).check().editable()});
+    ShowRefusals(grid_);
+    navigator_ = new RecordNavigator(grid_, {QStringLiteral("确定删除当前记录吗")}, RecordNavigator::All, this);
+    navigator_->setObjectName(QStringLiteral("DBNavigator1"));
 
     auto* pick = new QPushButton(QStringLiteral("选中"), this);
     pick->setObjectName(QStringLiteral("btn_select"));
@@ -85,7 +88,7 @@ Tfrm_ryinfo::Tfrm_ryinfo(QWidget* parent) : QDialog(parent)
     v->addLayout(bottom);
     resize(620, 480);
 
-    list_->open(partners::Adoc(), kColumns + QStringLiteral("where rybh<>'' order by rybh"));
+    list_->open(Adoc(), kColumns + QStringLiteral("where rybh<>'' order by rybh"));
 }
 
 void Tfrm_ryinfo::setKind(Kind kind)
@@ -104,7 +107,7 @@ void Tfrm_ryinfo::choiceToggled()
 {
     const Kind chosen = outside_->isChecked() ? OutsideUnits : Workers;
     // A row being typed is stored under the kind of the list it was typed in.
-    if (!partners::PostPending(grid_)) {
+    if (!PostPending(grid_)) {
         (kind_ == OutsideUnits ? outside_ : workers_)->setChecked(true);
         return;
     }
@@ -114,18 +117,16 @@ void Tfrm_ryinfo::choiceToggled()
 
 void Tfrm_ryinfo::search()
 {
-    if (!partners::PostPending(grid_))
+    if (!PostPending(grid_))
         return;
     kind_ = outside_->isChecked() ? OutsideUnits : Workers;
-    Db& db = partners::Adoc();
+    Db& db = Adoc();
     const QString sql = kColumns + QStringLiteral("where rybh<>'' and ")
         + (kind_ == OutsideUnits ? QStringLiteral("iswxdwf=1") : QStringLiteral("iswxdwf<>1"))
         + QStringLiteral(" and coalesce(ryxm,'') ") + db.likeOp() + QStringLiteral(" ? escape '\\' order by rybh");
-    try {
+    Guarded([&] {
         list_->open(db, sql, {QStringLiteral("%") + escapeLike(name_->text().trimmed()) + QStringLiteral("%")});
-    } catch (const Error& e) {
-        partners::ShowError(e.text());
-    }
+    });
 }
 
 void Tfrm_ryinfo::beforePost(DataSet& ds)
@@ -134,8 +135,8 @@ void Tfrm_ryinfo::beforePost(DataSet& ds)
     const QString loaded = ds.asString(QStringLiteral("rybh_old"));
     const QString rybh = ds.asString(QStringLiteral("rybh"));
     const bool outsourced = kind_ == OutsideUnits;
-    const bool ok = partners::Command([&] {
-        TJC_RYINFO person(partners::Adoc());
+    const bool ok = RunScreenCommand([&] {
+        TJC_RYINFO person(Adoc());
         if (isNew)
             person.CreateNew();
         else
@@ -147,7 +148,7 @@ void Tfrm_ryinfo::beforePost(DataSet& ds)
     });
     if (!ok) {
         dialogs().info(QStringLiteral("保存失败"), QStringLiteral("提示"));
-        partners::Abort();
+        RefuseSilently();
     }
     // The row now shows what was stored and is found by its new number from here on.
     ds.setValue(QStringLiteral("rybh_old"), rybh);
@@ -157,27 +158,23 @@ void Tfrm_ryinfo::beforePost(DataSet& ds)
 void Tfrm_ryinfo::beforeDelete(DataSet& ds)
 {
     const QString loaded = ds.asString(QStringLiteral("rybh_old"));
-    const bool ok = partners::Command([&] {
-        TJC_RYINFO person(partners::Adoc());
-        person.LoadById(loaded);
-        person.Delete();
-    });
+    const bool ok = DeleteStored<TJC_RYINFO>(&tdblink::JC_RYINFO, loaded);
     if (!ok) {
         dialogs().info(QStringLiteral("删除失败"), QStringLiteral("提示"));
-        partners::Abort();
+        RefuseSilently();
     }
 }
 
 void Tfrm_ryinfo::choose()
 {
-    if (list_->isEmpty() || !partners::PostPending(grid_) || list_->isEmpty())
+    if (list_->isEmpty() || !PostPending(grid_) || list_->isEmpty())
         return;
     accept();
 }
 
 void Tfrm_ryinfo::reject()
 {
-    if (!partners::PostPending(grid_))
+    if (!PostPending(grid_))
         return;
     QDialog::reject();
 }
@@ -190,7 +187,7 @@ std::optional<QVariantMap> Tfrm_ryinfo::Pick(QWidget* parent, Kind kind, const Q
     dlg->setKind(kind);
     if (ExecModal(dlg.get()) != QDialog::Accepted || dlg->list()->isEmpty())
         return std::nullopt;
-    return partners::CurrentFields(*dlg->list(), {QStringLiteral("rybh"), QStringLiteral("ryxm"), QStringLiteral("iswxdwf")});
+    return dlg->list()->rowMap(dlg->list()->currentRow(), {QStringLiteral("rybh"), QStringLiteral("ryxm"), QStringLiteral("iswxdwf")});
 }
 
 } // namespace pm

@@ -12,9 +12,7 @@ namespace pm {
 class DataGrid;
 class DataSet;
 
-namespace partners {
 class RecordNavigator;
-}
 
 // "人员管理": outsourced units ("委外单位") or in-house workers ("自制加工人员"), edited in
 // the grid. Every posted row is stored through the person object with the kind of the list
@@ -53,7 +51,7 @@ private:
     void choiceToggled();
     DataSet* list_;
     DataGrid* grid_;
-    partners::RecordNavigator* navigator_;
+    RecordNavigator* navigator_;
     QRadioButton* outside_;
     QRadioButton* workers_;
     QLineEdit* name_;

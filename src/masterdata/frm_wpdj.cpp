@@ -1,10 +1,13 @@
 #include "frm_wpdj.h"
 
+#include "app/screencommand.h"
 #include "data/objects/items.h"
 #include "frm_wpsel.h"
 #include "items_common.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -201,14 +204,12 @@ Tfrm_wpdj::Tfrm_wpdj(QWidget* parent, int tag) : QDialog(parent), tag_(tag)
 
 void Tfrm_wpdj::fillRoutes()
 {
-    try {
-        dt_gy->open(items::adoc(),
+    if (!Guarded([&] {
+        dt_gy->open(Adoc(),
                     QStringLiteral("select *, coalesce(gy_gyth,'') || ' ' || coalesce(GY_GYMC,'') as gymc from JC_GYINFO "
                                    "order by GY_GYMC, ID"));
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    }))
         return;
-    }
     wp_gyid->clear();
     wp_gyid->addItem(QString(), 0);   // no route
     for (int r = 0; r < dt_gy->recordCount(); ++r)
@@ -218,11 +219,7 @@ void Tfrm_wpdj::fillRoutes()
 
 void Tfrm_wpdj::openRow(int id)
 {
-    try {
-        dt_wpdj->open(items::adoc(), kRow, {id});
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] { dt_wpdj->open(Adoc(), kRow, {id}); });
 }
 
 void Tfrm_wpdj::showProductLine()
@@ -258,7 +255,7 @@ void Tfrm_wpdj::pickMaterial()
     if (!chosen)
         return;
     try {
-        TJC_WPINFO material(items::adoc());
+        TJC_WPINFO material(Adoc());
         material.LoadById(chosen->value(QStringLiteral("ID")).toInt());
         if (!material.Found)
             return;
@@ -276,18 +273,16 @@ void Tfrm_wpdj::pickMaterial()
 void Tfrm_wpdj::save()
 {
     DataSet& r = *dt_wpdj;
-    try {
+    if (!Guarded([&] {
         if (r.isEditing())
             r.post();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    }))
         return;
-    }
     if (r.isEmpty())
         return;
     int written = 0;
-    const bool ok = items::Run([&] {
-        items::Slot<TJC_WPINFO> item(DbLink->JC_WPINFO);
+    const bool ok = RunScreenCommand([&] {
+        DbLinkSlot<TJC_WPINFO> item(&tdblink::JC_WPINFO);
         if (tag_ == 0)
             item->CreateNew();
         else

@@ -1,17 +1,21 @@
 #include "frm_wpfl.h"
 
+#include "app/screencommand.h"
 #include "app/shell/permission.h"
 #include "data/objects/items.h"
 #include "frm_demx.h"
 #include "frm_detc.h"
 #include "frm_wpdj.h"
-#include "items_common.h"
 #include "items_links.h"
 #include "platform/core/dataset.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/gridops.h"
 #include "platform/widgets/gridprint.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 #include "platform/widgets/xlsxexport.h"
 
 #include <QAction>
@@ -47,13 +51,6 @@ struct SearchField {
 };
 const SearchField kSearch[] = {{"图号", "WP_XH"}, {"物品编号", "WP_NO"}, {"物品名称", "mcgg"}};
 
-QAction* toolAction(QToolBar* bar, const char* object, const QString& text)
-{
-    auto* a = bar->addAction(text);
-    a->setObjectName(QString::fromLatin1(object));
-    return a;
-}
-
 } // namespace
 
 Tfrm_wpfl::Tfrm_wpfl(QWidget* parent, int tag) : QDialog(parent), tag_(tag)
@@ -64,18 +61,16 @@ Tfrm_wpfl::Tfrm_wpfl(QWidget* parent, int tag) : QDialog(parent), tag_(tag)
     resize(1100, 640);
     setWindowState(Qt::WindowMaximized);
 
-    ToolBar1 = new QToolBar;
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    act_add = toolAction(ToolBar1, "act_add", QStringLiteral("新增.&A"));
-    act_edit = toolAction(ToolBar1, "act_edit", QStringLiteral("编辑.&E"));
-    act_del = toolAction(ToolBar1, "act_del", QStringLiteral("删除"));
-    act_addfl = toolAction(ToolBar1, "act_addfl", QStringLiteral("分类新增"));
-    act_scmk = toolAction(ToolBar1, "act_scmk", QStringLiteral("生产模块"));
-    act_deb = toolAction(ToolBar1, "act_deb", QStringLiteral("定额表"));
-    act_gy = toolAction(ToolBar1, "act_gy", QStringLiteral("工艺"));
+    ToolBar1 = NewTextToolBar(QStringLiteral("ToolBar1"));
+    act_add = AddAction(ToolBar1, "act_add", QStringLiteral("新增.&A"));
+    act_edit = AddAction(ToolBar1, "act_edit", QStringLiteral("编辑.&E"));
+    act_del = AddAction(ToolBar1, "act_del", QStringLiteral("删除"));
+    act_addfl = AddAction(ToolBar1, "act_addfl", QStringLiteral("分类新增"));
+    act_scmk = AddAction(ToolBar1, "act_scmk", QStringLiteral("生产模块"));
+    act_deb = AddAction(ToolBar1, "act_deb", QStringLiteral("定额表"));
+    act_gy = AddAction(ToolBar1, "act_gy", QStringLiteral("工艺"));
     ToolBar1->addSeparator();
-    act_fh = toolAction(ToolBar1, "act_fh", QStringLiteral("返回"));
+    act_fh = AddAction(ToolBar1, "act_fh", QStringLiteral("返回"));
 
     // Search panel.
     auto* panel = new QHBoxLayout;
@@ -114,35 +109,26 @@ Tfrm_wpfl::Tfrm_wpfl(QWidget* parent, int tag) : QDialog(parent), tag_(tag)
 
     dbg_wpinfo = new DataGrid;
     dbg_wpinfo->setObjectName(QStringLiteral("dbg_wpinfo"));
-    DataGrid::ColumnSpec product = items::Col(QStringLiteral("WP_ISCPF"), QStringLiteral("产品否"), 50);
-    product.readOnly = true;
-    product.checkBox = true;
-    DataGrid::ColumnSpec price = items::Col(QStringLiteral("wp_dj"), QStringLiteral("单价"), 72);
-    price.format = QStringLiteral("0.00");
-    dbg_wpinfo->setColumns({items::Col(QStringLiteral("WP_SFXJ"), QStringLiteral("标志"), 40),
-                            items::Col(QStringLiteral("WP_NO"), QStringLiteral("物品编号"), 100),
-                            items::Col(QStringLiteral("WP_XH"), QStringLiteral("图号"), 120),
-                            items::Col(QStringLiteral("WP_MC"), QStringLiteral("物品名称"), 150),
-                            items::Col(QStringLiteral("WP_GG"), QStringLiteral("规格"), 120),
-                            items::Col(QStringLiteral("WP_JLDW"), QStringLiteral("计量单位"), 64),
-                            items::Col(QStringLiteral("wp_fzdw"), QStringLiteral("辅助单位"), 64),
-                            items::Col(QStringLiteral("wp_gyid_l"), QStringLiteral("工艺"), 110),
-                            product,
-                            items::Col(QStringLiteral("WP_BZ"), QStringLiteral("备注"), 120),
-                            items::Col(QStringLiteral("des"), QStringLiteral("有无定额"), 64),
-                            price});
+    dbg_wpinfo->setColumns({Col(QStringLiteral("WP_SFXJ"), QStringLiteral("标志"), 40),
+                            Col(QStringLiteral("WP_NO"), QStringLiteral("物品编号"), 100),
+                            Col(QStringLiteral("WP_XH"), QStringLiteral("图号"), 120),
+                            Col(QStringLiteral("WP_MC"), QStringLiteral("物品名称"), 150),
+                            Col(QStringLiteral("WP_GG"), QStringLiteral("规格"), 120),
+                            Col(QStringLiteral("WP_JLDW"), QStringLiteral("计量单位"), 64),
+                            Col(QStringLiteral("wp_fzdw"), QStringLiteral("辅助单位"), 64),
+                            Col(QStringLiteral("wp_gyid_l"), QStringLiteral("工艺"), 110),
+                            Col(QStringLiteral("WP_ISCPF"), QStringLiteral("产品否"), 50).check(),
+                            Col(QStringLiteral("WP_BZ"), QStringLiteral("备注"), 120),
+                            Col(QStringLiteral("des"), QStringLiteral("有无定额"), 64),
+                            Col(QStringLiteral("wp_dj"), QStringLiteral("单价"), 72).format(QStringLiteral("0.00"))});
     dbg_wpinfo->setReadOnly(true);
     dbg_wpinfo->setDataSet(dt_wpinfo);
     dbg_wpinfo->installEventFilter(this);
 
-    act_print = new QAction(QStringLiteral("打印"), this);
-    act_print->setObjectName(QStringLiteral("act_print"));
-    act_excel = new QAction(QStringLiteral("导出Excel"), this);
-    act_excel->setObjectName(QStringLiteral("act_excel"));
-    act_dedc = new QAction(QStringLiteral("定额导出"), this);
-    act_dedc->setObjectName(QStringLiteral("act_dedc"));
     dbg_wpinfo->setContextMenuPolicy(Qt::ActionsContextMenu);
-    dbg_wpinfo->addActions({act_print, act_excel, act_dedc});
+    act_print = AddAction(dbg_wpinfo, "act_print", QStringLiteral("打印"));
+    act_excel = AddAction(dbg_wpinfo, "act_excel", QStringLiteral("导出Excel"));
+    act_dedc = AddAction(dbg_wpinfo, "act_dedc", QStringLiteral("定额导出"));
 
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -189,22 +175,16 @@ Tfrm_wpfl::~Tfrm_wpfl() = default;
 
 void Tfrm_wpfl::openRoutes()
 {
-    try {
-        dt_gy->open(items::adoc(), QStringLiteral("select * from JC_GYINFO"));
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] { dt_gy->open(Adoc(), QStringLiteral("select * from JC_GYINFO")); });
 }
 
 void Tfrm_wpfl::openLevel(int k)
 {
     level_ = k;
     wholeCatalogue_ = false;
-    try {
-        dt_wpinfo->open(items::adoc(), kBase + QStringLiteral(" where WP_SJBM = ?") + kOrder, {path_[size_t(k)]});
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] {
+        dt_wpinfo->open(Adoc(), kBase + QStringLiteral(" where WP_SJBM = ?") + kOrder, {path_[size_t(k)]});
+    });
     showPath();
 }
 
@@ -212,12 +192,8 @@ void Tfrm_wpfl::openLevel(int k)
 void Tfrm_wpfl::reopenAt(int id)
 {
     const int row = dt_wpinfo->currentRow();
-    try {
-        dt_wpinfo->reopen();
-    } catch (const Error& e) {
-        dialogs().error(e.text());
+    if (!Guarded([&] { dt_wpinfo->reopen(); }))
         return;
-    }
     if (id > 0 && dt_wpinfo->locate(QStringLiteral("ID"), id))
         return;
     if (!dt_wpinfo->isEmpty())
@@ -250,7 +226,7 @@ void Tfrm_wpfl::goDown()
         return;
     const QString code = dt_wpinfo->asString(QStringLiteral("WP_CCBM")).trimmed();
     const int children = code.isEmpty() ? 0
-        : items::adoc().scalar(QStringLiteral("select count(*) from JC_WPINFO where WP_SJBM = ?"), {code}).toInt();
+        : Adoc().scalar(QStringLiteral("select count(*) from JC_WPINFO where WP_SJBM = ?"), {code}).toInt();
     if (children > 0 && level_ < MaxLevel) {
         pathNames_[size_t(level_ + 1)] = dt_wpinfo->asString(QStringLiteral("WP_MC")).trimmed();
         path_[size_t(level_ + 1)] = code;
@@ -280,12 +256,10 @@ void Tfrm_wpfl::back()
 void Tfrm_wpfl::find()
 {
     if (ck_all->isChecked()) {
-        try {
-            dt_wpinfo->open(items::adoc(), kBase + QStringLiteral(" where coalesce(WP_SFXJ,'') <> '*'") + kOrder);
-        } catch (const Error& e) {
-            dialogs().error(e.text());
+        if (!Guarded([&] {
+            dt_wpinfo->open(Adoc(), kBase + QStringLiteral(" where coalesce(WP_SFXJ,'') <> '*'") + kOrder);
+        }))
             return;
-        }
         wholeCatalogue_ = true;
         showPath();
     }
@@ -348,11 +322,7 @@ void Tfrm_wpfl::deleteItem()
         return;
     }
     const int id = currentId();
-    const bool ok = items::Run([id] {
-        items::Slot<TJC_WPINFO> item(DbLink->JC_WPINFO);
-        item->LoadById(id);
-        item->Delete();
-    });
+    const bool ok = DeleteStored<TJC_WPINFO>(&tdblink::JC_WPINFO, id);
     if (ok)
         reopenAt(0);
 }
@@ -385,8 +355,8 @@ void Tfrm_wpfl::route()
 
     // The item takes the route and with it one quota row per step, all in one transaction.
     const auto assign = [id](int route) {
-        items::Run([id, route] {
-            items::Slot<TJC_WPINFO> item(DbLink->JC_WPINFO);
+        RunScreenCommand([id, route] {
+            DbLinkSlot<TJC_WPINFO> item(&tdblink::JC_WPINFO);
             item->LoadById(id);
             item->setwp_gyid(route);
             item->Save();
@@ -438,7 +408,7 @@ std::optional<QVariantMap> Tfrm_wpfl::Pick(std::unique_ptr<Tfrm_wpfl>& keeper)
     }
     if (ExecModal(keeper.get()) != QDialog::Accepted || keeper->dt_wpinfo->isEmpty())
         return std::nullopt;
-    return items::CanonicalRow(*keeper->dt_wpinfo, TJC_WPINFO::Def);
+    return keeper->dt_wpinfo->rowMap(keeper->dt_wpinfo->currentRow(), TJC_WPINFO::Def.columnNames());
 }
 
 } // namespace pm

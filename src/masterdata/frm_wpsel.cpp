@@ -1,10 +1,12 @@
 #include "frm_wpsel.h"
 
+#include "app/screencommand.h"
 #include "data/objects/items.h"
-#include "items_common.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,12 +42,12 @@ Tfrm_wpsel::Tfrm_wpsel(QWidget* parent) : QDialog(parent)
     dt_wpsel->setObjectName(QStringLiteral("dt_wpsel"));
     dbg_wpsel = new DataGrid;
     dbg_wpsel->setObjectName(QStringLiteral("dbg_wpsel"));
-    dbg_wpsel->setColumns({items::Col(QStringLiteral("ID"), QStringLiteral("ID"), 50),
-                           items::Col(QStringLiteral("WP_NO"), QStringLiteral("物品编号"), 100),
-                           items::Col(QStringLiteral("WP_MC"), QStringLiteral("物品名称"), 160),
-                           items::Col(QStringLiteral("WP_XH"), QStringLiteral("图号"), 130),
-                           items::Col(QStringLiteral("WP_GG"), QStringLiteral("型号及规格"), 150),
-                           items::Col(QStringLiteral("WP_JLDW"), QStringLiteral("计量单位"), 70)});
+    dbg_wpsel->setColumns({Col(QStringLiteral("ID"), QStringLiteral("ID"), 50),
+                           Col(QStringLiteral("WP_NO"), QStringLiteral("物品编号"), 100),
+                           Col(QStringLiteral("WP_MC"), QStringLiteral("物品名称"), 160),
+                           Col(QStringLiteral("WP_XH"), QStringLiteral("图号"), 130),
+                           Col(QStringLiteral("WP_GG"), QStringLiteral("型号及规格"), 150),
+                           Col(QStringLiteral("WP_JLDW"), QStringLiteral("计量单位"), 70)});
     dbg_wpsel->setReadOnly(true);
     dbg_wpsel->setDataSet(dt_wpsel);
     dbg_wpsel->installEventFilter(this);
@@ -72,25 +74,19 @@ Tfrm_wpsel::Tfrm_wpsel(QWidget* parent) : QDialog(parent)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(dbg_wpsel, &QAbstractItemView::doubleClicked, this, &Tfrm_wpsel::choose);
 
-    try {
-        dt_wpsel->open(items::adoc(), kList + kOrder);
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    Guarded([&] { dt_wpsel->open(Adoc(), kList + kOrder); });
 }
 
 void Tfrm_wpsel::search(const QString& text)
 {
     const QString p = QStringLiteral("%") + escapeLike(text.trimmed()) + QStringLiteral("%");
-    const QString like = QStringLiteral(" %1 ? escape '\\'").arg(items::adoc().likeOp());
-    try {
-        dt_wpsel->open(items::adoc(),
+    const QString like = QStringLiteral(" %1 ? escape '\\'").arg(Adoc().likeOp());
+    Guarded([&] {
+        dt_wpsel->open(Adoc(),
                        kList + QStringLiteral(" and (WP_NO") + like + QStringLiteral(" or WP_MC") + like
                            + QStringLiteral(" or WP_GG") + like + QStringLiteral(" or WP_XH") + like + QLatin1Char(')') + kOrder,
                        {p, p, p, p});
-    } catch (const Error& e) {
-        dialogs().error(e.text());
-    }
+    });
     if (ed_find->text() != text)
         ed_find->setText(text);
 }
@@ -120,11 +116,11 @@ std::optional<QVariantMap> Tfrm_wpsel::Pick(QWidget* parent, const QString& sear
     if (!searchText.isEmpty()) {
         f.search(searchText);
         if (takeSingleMatch && f.dt_wpsel->recordCount() == 1)
-            return items::CanonicalRow(*f.dt_wpsel, TJC_WPINFO::Def);
+            return f.dt_wpsel->rowMap(f.dt_wpsel->currentRow(), TJC_WPINFO::Def.columnNames());
     }
     if (ExecModal(&f) != QDialog::Accepted || f.dt_wpsel->isEmpty())
         return std::nullopt;
-    return items::CanonicalRow(*f.dt_wpsel, TJC_WPINFO::Def);
+    return f.dt_wpsel->rowMap(f.dt_wpsel->currentRow(), TJC_WPINFO::Def.columnNames());
 }
 
 } // namespace pm

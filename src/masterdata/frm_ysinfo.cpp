@@ -1,9 +1,13 @@
 #include "frm_ysinfo.h"
 
-#include "masterdata/partnerkit.h"
+#include "app/screencommand.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/gridcol.h"
+#include "platform/widgets/gridops.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/recordnavigator.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,15 +30,16 @@ Tfrm_ysinfo::Tfrm_ysinfo(QWidget* parent) : QDialog(parent)
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setDataSet(list_);
-    grid_->setColumns({partners::Col(QStringLiteral("YS"), QStringLiteral("颜色"), 200)});
+    grid_->setColumns({Col(QStringLiteral("YS"), QStringLiteral("颜色"), 200).editable()});
     grid_->horizontalHeader()->setStretchLastSection(true);
-    partners::ShowRefusals(grid_);
+    ShowRefusals(grid_);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] {
         if (tag_ == 1)
             choose();
     });
-    list_->open(partners::Adoc(), QStringLiteral("select autoid, YS from JC_YSINFO order by autoid"));
-    navigator_ = new partners::RecordNavigator(grid_, this);
+    list_->open(Adoc(), QStringLiteral("select autoid, YS from JC_YSINFO order by autoid"));
+    navigator_ = new RecordNavigator(grid_, {QStringLiteral("确定删除当前记录吗")}, RecordNavigator::All, this);
+    navigator_->setObjectName(QStringLiteral("DBNavigator1"));
 
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("btn_close"));
@@ -66,8 +71,8 @@ void Tfrm_ysinfo::beforePost(DataSet& ds)
     const bool isNew = ds.state() == DataSet::Insert;
     const int id = ds.asInt(QStringLiteral("autoid"));
     int newId = 0;
-    const bool ok = partners::Command([&] {
-        Db& db = partners::Adoc();
+    const bool ok = RunScreenCommand([&] {
+        Db& db = Adoc();
         if (isNew) {
             newId = db.scalar(QStringLiteral("insert into JC_YSINFO(YS) values(?) returning autoid"), {ys}).toInt();
         } else if (db.execCount(QStringLiteral("update JC_YSINFO set YS=? where autoid=?"), {ys, id}) == 0) {
@@ -75,7 +80,7 @@ void Tfrm_ysinfo::beforePost(DataSet& ds)
         }
     });
     if (!ok)
-        partners::Abort();
+        RefuseSilently();
     if (isNew)
         ds.setValue(QStringLiteral("autoid"), newId);
 }
@@ -83,23 +88,23 @@ void Tfrm_ysinfo::beforePost(DataSet& ds)
 void Tfrm_ysinfo::beforeDelete(DataSet& ds)
 {
     const int id = ds.asInt(QStringLiteral("autoid"));
-    const bool ok = partners::Command([&] {
-        partners::Adoc().execCount(QStringLiteral("delete from JC_YSINFO where autoid=?"), {id});
+    const bool ok = RunScreenCommand([&] {
+        Adoc().execCount(QStringLiteral("delete from JC_YSINFO where autoid=?"), {id});
     });
     if (!ok)
-        partners::Abort();
+        RefuseSilently();
 }
 
 void Tfrm_ysinfo::choose()
 {
-    if (list_->isEmpty() || !partners::PostPending(grid_) || list_->isEmpty())
+    if (list_->isEmpty() || !PostPending(grid_) || list_->isEmpty())
         return;
     accept();
 }
 
 void Tfrm_ysinfo::reject()
 {
-    if (!partners::PostPending(grid_))
+    if (!PostPending(grid_))
         return;
     QDialog::reject();
 }

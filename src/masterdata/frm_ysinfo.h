@@ -6,10 +6,7 @@ namespace pm {
 
 class DataGrid;
 class DataSet;
-
-namespace partners {
 class RecordNavigator;
-}
 
 // "颜色资料": the colour list, edited in the grid and written straight to JC_YSINFO. As a
 // chooser (tag 1) a double-click closes it with OK on the current colour.
@@ -36,7 +33,7 @@ private:
     void beforeDelete(DataSet& ds);
     DataSet* list_;
     DataGrid* grid_;
-    partners::RecordNavigator* navigator_;
+    RecordNavigator* navigator_;
     int tag_ = 0;
 };
 

@@ -1,11 +1,13 @@
 #include "items_links.h"
 
+#include "app/screencommand.h"
 #include "data/objects/process.h"
-#include "items_common.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/fieldbinding.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QDialog>
 #include <QFormLayout>
@@ -93,11 +95,7 @@ public:
     void search(const QString& text)
     {
         const auto [sql, binds] = query_(text.trimmed());
-        try {
-            list->open(items::adoc(), sql, binds);
-        } catch (const Error& e) {
-            dialogs().error(e.text());
-        }
+        Guarded([&] { list->open(Adoc(), sql, binds); });
     }
 
     void chooseCurrent()
@@ -166,8 +164,8 @@ public:
 private:
     void save()
     {
-        const bool saved = items::Run([this] {
-            items::Slot<TJC_GYINFO> route(DbLink->JC_GYINFO);
+        const bool saved = RunScreenCommand([this] {
+            DbLinkSlot<TJC_GYINFO> route(&tdblink::JC_GYINFO);
             route->CreateNew();
             route->setGY_GYMC(route_->text().trimmed());
             route->setgy_gyth(drawing_->text().trimmed());
@@ -191,10 +189,10 @@ public:
         drawingNo_ = drawingNo;
         chooser_ = std::make_unique<ListChooser>(
             parent_, QStringLiteral("工序管理"), QStringLiteral("零件名称、图号、流程路线名称："),
-            QList<DataGrid::ColumnSpec>{items::Col(QStringLiteral("ID"), QStringLiteral("ID"), 50),
-                                        items::Col(QStringLiteral("GY_GYMC"), QStringLiteral("流程路线"), 160),
-                                        items::Col(QStringLiteral("gy_ljmc"), QStringLiteral("零件名称"), 140),
-                                        items::Col(QStringLiteral("gy_gyth"), QStringLiteral("图号"), 120)},
+            QList<DataGrid::ColumnSpec>{Col(QStringLiteral("ID"), QStringLiteral("ID"), 50),
+                                        Col(QStringLiteral("GY_GYMC"), QStringLiteral("流程路线"), 160),
+                                        Col(QStringLiteral("gy_ljmc"), QStringLiteral("零件名称"), 140),
+                                        Col(QStringLiteral("gy_gyth"), QStringLiteral("图号"), 120)},
             [](const QString& t) {
                 return std::pair<QString, QVariantList>(
                     QStringLiteral("select * from JC_GYINFO where GY_GYMC <> '无' and (GY_GYMC = ? or gy_gyth = ? or gy_ljmc = ?) "
@@ -252,12 +250,12 @@ std::optional<ProcessChoice> PickProcess(QWidget* parent)
     if (processPicker())
         return processPicker()(parent);
     ListChooser c(parent, QStringLiteral("工序管理"), QStringLiteral("工种、编号、加工内容："),
-                  {items::Col(QStringLiteral("gzmc"), QStringLiteral("工种"), 90),
-                   items::Col(QStringLiteral("GXBH"), QStringLiteral("编号"), 70),
-                   items::Col(QStringLiteral("GXMC"), QStringLiteral("加工内容"), 200)},
+                  {Col(QStringLiteral("gzmc"), QStringLiteral("工种"), 90),
+                   Col(QStringLiteral("GXBH"), QStringLiteral("编号"), 70),
+                   Col(QStringLiteral("GXMC"), QStringLiteral("加工内容"), 200)},
                   [](const QString& t) {
                       const QString like = likeText(t);
-                      const QString op = items::adoc().likeOp();
+                      const QString op = Adoc().likeOp();
                       return std::pair<QString, QVariantList>(
                           QStringLiteral("select * from JC_GXINFO where GXBH %1 ? escape '\\' or GXMC %1 ? escape '\\' "
                                          "or gzmc %1 ? escape '\\' order by GXBH").arg(op),
@@ -275,12 +273,12 @@ std::optional<UnitChoice> PickOutsideUnit(QWidget* parent)
     if (unitPicker())
         return unitPicker()(parent);
     ListChooser c(parent, QStringLiteral("人员管理"), QStringLiteral("姓名："),
-                  {items::Col(QStringLiteral("rybh"), QStringLiteral("人员编号"), 80),
-                   items::Col(QStringLiteral("ryxm"), QStringLiteral("姓名"), 200)},
+                  {Col(QStringLiteral("rybh"), QStringLiteral("人员编号"), 80),
+                   Col(QStringLiteral("ryxm"), QStringLiteral("姓名"), 200)},
                   [](const QString& t) {
                       return std::pair<QString, QVariantList>(
                           QStringLiteral("select * from JC_RYINFO where rybh <> '' and iswxdwf = 1 and coalesce(ryxm,'') %1 ? "
-                                         "escape '\\' order by rybh").arg(items::adoc().likeOp()),
+                                         "escape '\\' order by rybh").arg(Adoc().likeOp()),
                           {likeText(t)});
                   });
     if (ExecModal(&c) != QDialog::Accepted || c.list->isEmpty())

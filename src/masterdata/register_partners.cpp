@@ -4,9 +4,8 @@
 #include "masterdata/frm_ckinfo.h"
 #include "masterdata/frm_khinfo.h"
 #include "masterdata/frm_ryinfo.h"
-#include "masterdata/partnerkit.h"
-#include "platform/core/error.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <functional>
 #include <memory>
@@ -19,14 +18,12 @@ namespace {
 template <class Screen>
 void OpenModal(const std::function<void(Screen&)>& prepare)
 {
-    try {
+    Guarded([&] {
         auto screen = std::make_unique<Screen>();
         if (prepare)
             prepare(*screen);
         ExecModal(screen.get());
-    } catch (const Error& e) {
-        partners::ShowError(e.text());
-    }
+    });
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "app/tool/toolui.h"
 #include "app/datamodule.h"
 #include "app/shell/screens.h"
 #include "masterdata/frm_ckdj.h"
@@ -14,7 +13,8 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/modal.h"
 #include "platform/widgets/scripteddialogs.h"
-#include "support/testdb.h"
+#include "support/controls.h"
+#include "support/screenenv.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,20 +28,11 @@
 #include <memory>
 
 using namespace pm;
+using test::child;
+using test::click;
+using test::trigger;
 
 namespace {
-
-template <class T>
-T* child(QObject* parent, const char* name)
-{
-    T* c = parent->findChild<T*>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
-
-void trigger(QObject* screen, const char* action) { child<QAction>(screen, action)->trigger(); }
-void click(QObject* screen, const char* button) { child<QPushButton>(screen, button)->click(); }
 
 // What a user's typing does: the text changes and the edit signal fires.
 void typeInto(QLineEdit* e, const QString& text)
@@ -60,10 +51,10 @@ void doubleClick(DataGrid* grid, int row, int column)
 }
 
 // Nested modal screens answered in turn, as the user would; a screen nobody expected fails.
-class ModalScript {
+class ModalSteps {
 public:
     using Step = std::function<int(QDialog*)>;
-    ModalScript()
+    ModalSteps()
         : guard_([this](QDialog* d) {
               if (steps_.empty()) {
                   unexpected_ << d->windowTitle();
@@ -85,7 +76,7 @@ private:
 };
 
 // The unit entry window: fill it and press "保存"; accepted only when the save went through.
-ModalScript::Step unitEntry(const QString& no, const QString& name, const QString& type)
+ModalSteps::Step unitEntry(const QString& no, const QString& name, const QString& type)
 {
     return [=](QDialog* d) {
         auto* e = qobject_cast<Tfrm_khinfo1*>(d);
@@ -100,7 +91,7 @@ ModalScript::Step unitEntry(const QString& no, const QString& name, const QStrin
     };
 }
 
-ModalScript::Step warehouseEntry(const QString& no, const QString& name)
+ModalSteps::Step warehouseEntry(const QString& no, const QString& name)
 {
     return [=](QDialog* d) {
         auto* e = qobject_cast<Tfrm_ckdj*>(d);
@@ -126,7 +117,7 @@ QStringList column(const DataSet& ds, const QString& field)
 class TstPartnerScreens : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDb> tdb_;
+    std::unique_ptr<test::ScreenEnv> env_;
     Db& db() { return DM->adoc; }
     int count(const QString& sql, const QVariantList& b = {}) { return db().scalar(sql, b).toInt(); }
     QString text(const QString& sql, const QVariantList& b = {}) { return db().scalar(sql, b).toString(); }
@@ -146,33 +137,11 @@ class TstPartnerScreens : public QObject {
 private slots:
     void initTestCase()
     {
-        tdb_ = std::make_unique<test::TestDb>(false, QStringLiteral("setup"));
-        DM = new TDM(tdb_->settings());
-        QString why;
-        QVERIFY2(DM->adoc.open(&why), qPrintable(why));
-        Tool = new TKVNTOOLUI(DM->adoc);
-        DbLink = new tdblink;
-        db().execCount(QStringLiteral("insert into kh_yhyinfo(kh_no,kh_xm,kh_isczy) values('07','测试员',1)"));
-        const int id = count(QStringLiteral("select autoid from kh_yhyinfo where kh_no='07'"));
-        for (const char* key : {"ryxx", "dwzl", "ckzl"})
-            db().execCount(QStringLiteral("insert into SYS_CZYQXB(ryid,qxmc,qxzt) values(?,?,1)"), {id, QLatin1String(key)});
-        CurrentOperator = new Tkh_yhyinfo(DM->adoc);
-        CurrentOperator->LoadById(id);
+        env_ = std::make_unique<test::ScreenEnv>(QStringList{QStringLiteral("ryxx"), QStringLiteral("dwzl"), QStringLiteral("ckzl")});
         QVERIFY(CurrentOperator->HasPermission(QStringLiteral("dwzl")));
     }
 
-    void cleanupTestCase()
-    {
-        delete CurrentOperator;
-        CurrentOperator = nullptr;
-        delete DbLink;
-        DbLink = nullptr;
-        delete Tool;
-        Tool = nullptr;
-        delete DM;
-        DM = nullptr;
-        tdb_.reset();
-    }
+    void cleanupTestCase() { env_.reset(); }
 
     void init()
     {
@@ -192,7 +161,7 @@ private slots:
         QVERIFY(w.list()->isEmpty());
 
         {
-            ModalScript s;
+            ModalSteps s;
             s.then(unitEntry(QStringLiteral("G01"), QStringLiteral("华东钢材"), QStringLiteral("G")));
             s.then(unitEntry(QStringLiteral("K01"), QStringLiteral("东方机械"), QStringLiteral("K")));
             s.then(unitEntry(QStringLiteral("X"), QStringLiteral("无类型"), QString()));   // refused, then closed
@@ -212,7 +181,7 @@ private slots:
         dlg->clear();
         w.list()->first();
         {
-            ModalScript s;
+            ModalSteps s;
             s.then(unitEntry(QStringLiteral("G0101"), QStringLiteral("华东钢材一厂"), QStringLiteral("K")));
             s.then(unitEntry(QStringLiteral("G0101"), QStringLiteral("华东钢材一厂"), QStringLiteral("G")));
             trigger(&w, "act_flxz");
@@ -228,7 +197,7 @@ private slots:
         // With a sub-unit the type is fixed, and the unit cannot go.
         dlg->clear();
         {
-            ModalScript s;
+            ModalSteps s;
             s.then(unitEntry(QStringLiteral("G01"), QStringLiteral("华东钢材"), QStringLiteral("K")));
             trigger(&w, "act_edit");
             QVERIFY(s.done());
@@ -249,7 +218,7 @@ private slots:
         // Renaming keeps the code; deleting the only sub-unit clears the parent's mark.
         dlg->clear();
         {
-            ModalScript s;
+            ModalSteps s;
             s.then(unitEntry(QStringLiteral("G0101"), QStringLiteral("华东钢材二厂"), QStringLiteral("G")));
             trigger(&w, "act_edit");
             QVERIFY(s.done());
@@ -322,7 +291,7 @@ private slots:
         w.goDown();
         QCOMPARE(w.list()->recordCount(), 3);
         {
-            ModalScript s;
+            ModalSteps s;
             s.then(answer(1, QStringLiteral(" l 50% "), false));
             trigger(&w, "act_find");
             QVERIFY(s.done());
@@ -332,7 +301,7 @@ private slots:
         QCOMPARE(w.list()->recordCount(), 3);
 
         {
-            ModalScript s;
+            ModalSteps s;
             s.then(answer(2, QStringLiteral("李四"), true));
             s.then([](QDialog*) { return int(QDialog::Rejected); });   // "取消" changes nothing
             s.then(answer(1, QStringLiteral("'"), false));
@@ -355,7 +324,7 @@ private slots:
         db().execCount(QStringLiteral("insert into xt_tablefields(tbname,tbfields,fieldstype,zyfields) "
                                       "values('JC_DWINFO','dw_mc) or (1=1','varchar','坏字段')"));
         {
-            ModalScript s;
+            ModalSteps s;
             s.then(answer(4, QStringLiteral("x"), false));
             trigger(&w, "act_find");
             QVERIFY(s.done());
@@ -397,7 +366,7 @@ private slots:
             w.hide();
         }
         {
-            ModalScript s;
+            ModalSteps s;
             s.then([](QDialog* d) {
                 auto* w = qobject_cast<Tfrm_dwinfo*>(d);
                 w->list()->locate(QStringLiteral("ID"), 3);
@@ -412,14 +381,14 @@ private slots:
             QCOMPARE(row->value(QStringLiteral("dw_mc")).toString(), QStringLiteral("O'Neil 500"));
         }
         {
-            ModalScript s;   // a single match is taken without showing the window
+            ModalSteps s;   // a single match is taken without showing the window
             const auto row = Tfrm_dwinfo::Pick(nullptr, QStringLiteral("张三"), true);
             QVERIFY(s.done());
             QVERIFY(row);
             QCOMPARE(row->value(QStringLiteral("ID")).toInt(), 2);
         }
         {
-            ModalScript s;   // "单位资料" opens the management window; a unit added there is listed
+            ModalSteps s;   // "单位资料" opens the management window; a unit added there is listed
             int listed = 0;
             s.then([&listed](QDialog* d) {
                 auto* w = qobject_cast<Tfrm_dwinfo*>(d);
@@ -556,7 +525,7 @@ private slots:
         }
 
         for (const auto kind : {Tfrm_ryinfo::OutsideUnits, Tfrm_ryinfo::Workers}) {
-            ModalScript s;
+            ModalSteps s;
             bool locked = false;
             s.then([&locked](QDialog* d) {
                 auto* w = qobject_cast<Tfrm_ryinfo*>(d);
@@ -585,7 +554,7 @@ private slots:
         w.openList();
         QCOMPARE(w.windowTitle(), QStringLiteral("仓库资料"));
         {
-            ModalScript s;
+            ModalSteps s;
             s.then(warehouseEntry(QStringLiteral("01"), QStringLiteral("原材料库")));
             s.then(warehouseEntry(QStringLiteral("02"), QStringLiteral("成品库")));
             trigger(&w, "act_add");
@@ -598,7 +567,7 @@ private slots:
         QCOMPARE(column(*w.list(), QStringLiteral("ID")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 
         {
-            ModalScript s;
+            ModalSteps s;
             QString shown;
             s.then([&shown](QDialog* d) {
                 auto* e = qobject_cast<Tfrm_ckdj*>(d);
@@ -632,7 +601,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from JC_CKINFO")), 1);
 
         // The chooser returns the warehouse double-clicked.
-        ModalScript s;
+        ModalSteps s;
         int tag = -1;
         s.then([&tag](QDialog* d) {
             auto* c = qobject_cast<Tfrm_ckinfo*>(d);
@@ -685,7 +654,7 @@ private slots:
             trigger(&w, "nav_delete");
             QCOMPARE(text(QStringLiteral("select YS from JC_YSINFO")), QStringLiteral("银'灰%"));
         }
-        ModalScript s;
+        ModalSteps s;
         s.then([](QDialog* d) {
             auto* c = qobject_cast<Tfrm_ysinfo*>(d);
             doubleClick(c->grid(), 0, 0);

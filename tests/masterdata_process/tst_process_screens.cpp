@@ -15,7 +15,9 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/modal.h"
 #include "platform/widgets/scripteddialogs.h"
-#include "support/testdb.h"
+#include "support/controls.h"
+#include "support/modalscript.h"
+#include "support/screenenv.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,18 +34,6 @@ namespace {
 const QString kTip = QStringLiteral("提示");
 const QString kSaveFailed = QStringLiteral("保存失败");
 const QString kDeleteFailed = QStringLiteral("删除失败");
-
-template <class T>
-T* child(QObject* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
-
-void click(QObject* w, const char* name) { child<QPushButton>(w, name)->click(); }
-void trigger(QObject* w, const char* name) { child<QAction>(w, name)->trigger(); }
 
 // Types a value into a cell the way the grid's editor hands it over.
 bool typeInto(DataGrid* g, int row, const QString& field, const QVariant& v)
@@ -65,36 +55,14 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-// Answers each modal window by its object name; a window nobody expected is closed.
-class Windows {
-public:
-    using Answer = std::function<int(QDialog*)>;
-    Windows() : guard_([this](QDialog* d) { return run(d); }) {}
-    void on(const QString& name, Answer a) { answers_[name] = std::move(a); }
-    QStringList shown;
-
-private:
-    int run(QDialog* d)
-    {
-        shown << d->objectName();
-        const auto it = answers_.find(d->objectName());
-        return it == answers_.end() ? QDialog::Rejected : it.value()(d);
-    }
-    QHash<QString, Answer> answers_;
-    ScopedModalHandler guard_;
-};
-
 } // namespace
 
 class TestProcessScreens : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> tdb_;
-    std::unique_ptr<TDM> dm_;
-    std::unique_ptr<tdblink> link_;
-    std::unique_ptr<Tkh_yhyinfo> op_;
+    std::unique_ptr<ScreenEnv> env_;
 
-    Db& db() { return dm_->adoc; }
+    Db& db() { return env_->db(); }
     int count(const QString& sql, const QVariantList& binds = {}) { return db().scalar(sql, binds).toInt(); }
 
     void addProcess(const QString& code, const QString& name, const QString& trade)
@@ -137,19 +105,7 @@ class TestProcessScreens : public QObject {
 private slots:
     void init()
     {
-        tdb_ = std::make_unique<TestDb>(false, QStringLiteral("tst"));
-        dm_ = std::make_unique<TDM>(tdb_->settings());
-        QVERIFY(dm_->adoc.open());
-        DM = dm_.get();
-        link_ = std::make_unique<tdblink>();
-        DbLink = link_.get();
-        const int opId = db().scalar(QStringLiteral("insert into kh_yhyinfo(kh_no, kh_xm, kh_isczy) values('01','工艺员',1) "
-                                                    "returning autoid")).toInt();
-        for (const char* key : {"gxxx", "gxlxsz"})
-            db().execCount(QStringLiteral("insert into SYS_CZYQXB(ryid, qxmc, qxzt) values(?,?,1)"), {opId, QString::fromLatin1(key)});
-        op_ = std::make_unique<Tkh_yhyinfo>(db());
-        op_->LoadById(opId);
-        CurrentOperator = op_.get();
+        env_ = std::make_unique<ScreenEnv>(QStringList{QStringLiteral("gxxx"), QStringLiteral("gxlxsz")});
         Tfrm_gygxinfo::StepClipboard().clear();
 
         addProcess(QStringLiteral("01"), QStringLiteral("下料"), QStringLiteral("下料工"));
@@ -158,16 +114,7 @@ private slots:
         addProcess(QStringLiteral("04"), QStringLiteral("钻孔"), QStringLiteral("钻工"));
     }
 
-    void cleanup()
-    {
-        CurrentOperator = nullptr;
-        DbLink = nullptr;
-        DM = nullptr;
-        op_.reset();
-        link_.reset();
-        dm_.reset();
-        tdb_.reset();
-    }
+    void cleanup() { env_.reset(); }
 
     // Each command opens its screen with its lists read.
     void openers_openTheirScreens()
@@ -175,7 +122,7 @@ private slots:
         RegisterProcessScreens();
         addRoute(2, QStringLiteral("轴"));
         addStep(1, 2, QStringLiteral("02"), 1, 1.5);
-        Windows w;
+        ModalScript w;
         int processes = -1, steps = -1, routes = -1;
         w.on(QStringLiteral("Tfrm_gxinfo"), [&](QDialog* d) {
             auto* f = static_cast<Tfrm_gxinfo*>(d);
@@ -219,14 +166,14 @@ private slots:
         QVERIFY(gz->locate(QStringLiteral("gzmc"), QStringLiteral("车工")));
         QCOMPARE(gx->recordCount(), 2);
 
-        click(&f, "nav_insert");
+        trigger(&f, "nav_insert");
         const int row = gx->currentRow();
         QCOMPARE(gx->asString(QStringLiteral("gzmc")), QStringLiteral("车工"));   // the new row takes the trade
         QVERIFY(typeInto(grid, row, QStringLiteral("GXBH"), QStringLiteral("05")));
         QVERIFY(typeInto(grid, row, QStringLiteral("GXMC"), QStringLiteral("车螺纹")));
         QVERIFY(typeInto(grid, row, QStringLiteral("xsgz"), QStringLiteral("30")));
         QVERIFY(typeInto(grid, row, QStringLiteral("ljmc"), QStringLiteral("丝杠")));
-        click(&f, "nav_post");
+        trigger(&f, "nav_post");
         QCOMPARE(msgs->texts(), QStringList());
         QCOMPARE(gx->state(), DataSet::Browse);
         QSqlQuery q = db().exec(QStringLiteral("select GXMC, gzmc, xsgz, ljmc, whf from JC_GXINFO where GXBH='05'"));
@@ -245,11 +192,11 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from JC_GXINFO where GXBH='06' and GXMC=?"), {QStringLiteral("车螺纹")}), 1);
 
         // A process given a trade nobody had yet shows under that trade once saved.
-        click(&f, "nav_insert");
+        trigger(&f, "nav_insert");
         QVERIFY(typeInto(grid, gx->currentRow(), QStringLiteral("gzmc"), QStringLiteral("磨工")));
         QVERIFY(typeInto(grid, gx->currentRow(), QStringLiteral("GXBH"), QStringLiteral("07")));
         QVERIFY(typeInto(grid, gx->currentRow(), QStringLiteral("GXMC"), QStringLiteral("磨外圆")));
-        click(&f, "nav_post");
+        trigger(&f, "nav_post");
         settle();
         QCOMPARE(gz->asString(QStringLiteral("gzmc")), QStringLiteral("磨工"));
         QCOMPARE(gx->asString(QStringLiteral("GXBH")), QStringLiteral("07"));
@@ -278,12 +225,12 @@ private slots:
         Tfrm_gxinfo f(nullptr, 0);
         auto* grid = child<DataGrid>(&f, "grd_gx");
         QVERIFY(f.dt_gz()->locate(QStringLiteral("gzmc"), trade));
-        click(&f, "nav_insert");
+        trigger(&f, "nav_insert");
         const int row = f.dt_gx()->currentRow();
         QVERIFY(typeInto(grid, row, QStringLiteral("GXBH"), code));
         typeInto(grid, row, QStringLiteral("GXMC"), name);
         QVERIFY(typeInto(grid, row, QStringLiteral("xsgz"), 12));
-        click(&f, "nav_post");
+        trigger(&f, "nav_post");
         QCOMPARE(msgs->texts(), (QStringList{error, kSaveFailed}));
         QCOMPARE(msgs->entries().last().caption, kTip);
         QCOMPARE(f.dt_gx()->state(), DataSet::Insert);   // the row stays as the user left it
@@ -302,15 +249,15 @@ private slots:
         QVERIFY(f.dt_gz()->locate(QStringLiteral("gzmc"), QStringLiteral("车工")));
         QVERIFY(f.dt_gx()->locate(QStringLiteral("GXBH"), QStringLiteral("02")));
         QVERIFY(typeInto(grid, f.dt_gx()->currentRow(), QStringLiteral("GXBH"), QStringLiteral("12")));
-        click(&f, "nav_post");
+        trigger(&f, "nav_post");
         QCOMPARE(msgs->texts(), (QStringList{QStringLiteral("错误:此工序已经被使用，故不能修改工序编号"), kSaveFailed}));
         QCOMPARE(count(QStringLiteral("select count(*) from JC_GXINFO where GXBH='02'")), 1);
 
         // Its other fields still change.
         msgs->clear();
-        click(&f, "nav_cancel");
+        trigger(&f, "nav_cancel");
         QVERIFY(typeInto(grid, f.dt_gx()->currentRow(), QStringLiteral("xsgz"), QStringLiteral("26")));
-        click(&f, "nav_post");
+        trigger(&f, "nav_post");
         QCOMPARE(msgs->texts(), QStringList());
         QCOMPARE(count(QStringLiteral("select xsgz from JC_GXINFO where GXBH='02'")), 26);
     }
@@ -339,7 +286,7 @@ private slots:
         Tfrm_gxinfo f(nullptr, 0);
         QVERIFY(f.dt_gz()->locate(QStringLiteral("gzmc"), QStringLiteral("钻工")));
         QCOMPARE(f.dt_gx()->asString(QStringLiteral("GXBH")), QStringLiteral("04"));
-        click(&f, "nav_delete");
+        trigger(&f, "nav_delete");
         const int left = count(QStringLiteral("select count(*) from JC_GXINFO where GXBH='04'"));
         if (error.isEmpty()) {
             QCOMPARE(left, 0);
@@ -357,7 +304,7 @@ private slots:
         ScopedDialogs msgs;
         {
             // Chosen with "选中" on a process of another trade.
-            Windows w;
+            ModalScript w;
             w.on(QStringLiteral("Tfrm_gxinfo"), [](QDialog* d) {
                 auto* f = static_cast<Tfrm_gxinfo*>(d);
                 f->dt_gz()->locate(QStringLiteral("gzmc"), QStringLiteral("车工"));
@@ -372,7 +319,7 @@ private slots:
         }
         {
             // A double-click chooses too; closing chooses nothing.
-            Windows w;
+            ModalScript w;
             w.on(QStringLiteral("Tfrm_gxinfo"), [](QDialog* d) {
                 auto* f = static_cast<Tfrm_gxinfo*>(d);
                 f->dt_gz()->locate(QStringLiteral("gzmc"), QStringLiteral("下料工"));
@@ -407,7 +354,7 @@ private slots:
         Tfrm_gygxinfo f;
         QCOMPARE(f.dt_gy()->recordCount(), 0);   // "无" is not a route to show
 
-        Windows w;
+        ModalScript w;
         w.on(QStringLiteral("Tfrm_gyinfo"), [](QDialog* d) {
             auto* e = static_cast<Tfrm_gyinfo*>(d);
             e->edt_gymc()->setText(QStringLiteral("轴类加工"));
@@ -446,7 +393,7 @@ private slots:
         msgs->answer(true);
         f.dt_gy()->reopen();
         QCOMPARE(f.dt_gxgy()->recordCount(), 1);
-        click(&f, "nav_delete");
+        trigger(&f, "nav_delete");
         QCOMPARE(f.dt_gxgy()->recordCount(), 0);
         trigger(&f, "act_sc");
         QCOMPARE(msgs->texts(), (QStringList{QStringLiteral("删除当前记录吗？"), QStringLiteral("删除成功")}));
@@ -470,7 +417,7 @@ private slots:
         auto* grid = child<DataGrid>(&f, "grd_gxgy");
 
         QString picking;
-        Windows w;
+        ModalScript w;
         w.on(QStringLiteral("Tfrm_gxinfo"), [&](QDialog* d) {
             auto* p = static_cast<Tfrm_gxinfo*>(d);
             for (int r = 0; r < p->dt_gz()->recordCount(); ++r) {
@@ -501,7 +448,7 @@ private slots:
         const int row = f.dt_gxgy()->currentRow();
         QVERIFY(typeInto(grid, row, QStringLiteral("gy_xh"), QStringLiteral("2")));
         QVERIFY(typeInto(grid, row, QStringLiteral("gy_de"), QStringLiteral("1.25")));
-        click(&f, "nav_post");
+        trigger(&f, "nav_post");
         QCOMPARE(msgs->texts(), QStringList());
         QCOMPARE(quotasOf(11), (QStringList{QStringLiteral("01=0"), QStringLiteral("02=1.25"), QStringLiteral("04=0")}));
         QCOMPARE(quotasOf(12), quotasOf(11));
@@ -511,7 +458,7 @@ private slots:
         // A step deleted takes its quota rows along.
         msgs->answer(true);
         QVERIFY(f.dt_gxgy()->locate(QStringLiteral("GY_GXBH"), QStringLiteral("04")));
-        click(&f, "nav_delete");
+        trigger(&f, "nav_delete");
         QCOMPARE(quotasOf(11), (QStringList{QStringLiteral("01=0"), QStringLiteral("02=1.25")}));
     }
 
@@ -524,7 +471,7 @@ private slots:
         Tfrm_gygxinfo f;
         auto* grid = child<DataGrid>(&f, "grd_gxgy");
         QVERIFY(typeInto(grid, 0, QStringLiteral("gy_de"), QStringLiteral("9")));
-        click(&f, "nav_post");
+        trigger(&f, "nav_post");
         QCOMPARE(msgs->texts(), (QStringList{QStringLiteral("错误:此工艺路线已经在部件加工卡中应用了，故不能删除"), kSaveFailed}));
         QCOMPARE(f.dt_gxgy()->state(), DataSet::Edit);
         QCOMPARE(stepQuota(1), 0.5);
@@ -534,7 +481,7 @@ private slots:
         f.show();
         f.reject();
         QVERIFY(f.isVisible());
-        click(&f, "nav_cancel");
+        trigger(&f, "nav_cancel");
         f.reject();
         QVERIFY(!f.isVisible());
     }
@@ -622,7 +569,7 @@ private slots:
     {
         addRoute(2, QStringLiteral("轴"), QStringLiteral("CB-10"));
         addRoute(3, QStringLiteral("套"), QStringLiteral("CB-11"));
-        Windows w;
+        ModalScript w;
         int listed = -1;
         w.on(QStringLiteral("Tfrm_gygxinfo"), [&](QDialog* d) {
             auto* f = static_cast<Tfrm_gygxinfo*>(d);
@@ -696,7 +643,7 @@ private slots:
         Tfrm_gygxinfo f;
         auto* routes = child<DataGrid>(&f, "grd_gy");
         selectRows(routes, {0, 1});
-        Windows w;
+        ModalScript w;
         w.on(QStringLiteral("Tfrm_gydepl"), [](QDialog* d) {
             auto* b = static_cast<Tfrm_gydepl*>(d);
             b->dt_gx()->locate(QStringLiteral("GXBH"), QStringLiteral("02"));
@@ -814,7 +761,7 @@ private slots:
         QVERIFY(f.dt_gx()->locate(QStringLiteral("GXBH"), QStringLiteral("02")));
         QCOMPARE(f.dt_gxgy()->recordCount(), 3);
         selectRows(f.grd_gxgy(), {0, 1, 2});
-        Windows w;
+        ModalScript w;
         QString preset;
         w.on(QStringLiteral("Tfrm_deplxg"), [&](QDialog* d) {
             auto* box = static_cast<Tfrm_deplxg*>(d)->edt_de();
@@ -857,7 +804,7 @@ private slots:
         addRoute(3, QStringLiteral("套"));
         addStep(1, 2, QStringLiteral("03"), 2, 0);
         addStep(2, 2, QStringLiteral("01"), 1, 0);
-        Windows w;
+        ModalScript w;
         QStringList order;
         w.on(QStringLiteral("Tfrm_gxsel"), [&](QDialog* d) {
             auto* s = static_cast<Tfrm_gxsel*>(d);

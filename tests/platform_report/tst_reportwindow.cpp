@@ -2,7 +2,7 @@
 #include "app/reportwindow.h"
 #include "app/shell/screens.h"
 #include "platform/widgets/modal.h"
-#include "support/testdb.h"
+#include "support/screenenv.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -28,25 +28,16 @@ public:
 
 class TstReportWindow : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TestDb> t_;
-    std::unique_ptr<TDM> dm_;
+    std::unique_ptr<test::ScreenEnv> env_;
 
 private slots:
     void initTestCase()
     {
-        t_ = std::make_unique<test::TestDb>(false, QStringLiteral("fixture"));
-        t_->db().exec(QStringLiteral("insert into JC_CKINFO (ID, CK_NO, CK_MC) values (1, '01', '原料库'), (2, '02', '成品库')"));
-        dm_ = std::make_unique<TDM>(t_->settings());
-        QVERIFY(dm_->adoc.open());
-        DM = dm_.get();
+        env_ = std::make_unique<test::ScreenEnv>();
+        env_->db().exec(QStringLiteral("insert into JC_CKINFO (ID, CK_NO, CK_MC) values (1, '01', '原料库'), (2, '02', '成品库')"));
     }
 
-    void cleanupTestCase()
-    {
-        DM = nullptr;
-        dm_.reset();
-        t_.reset();
-    }
+    void cleanupTestCase() { env_.reset(); }
 
     void childWindowSearchesFirstAndFreesItself()
     {

@@ -1,5 +1,6 @@
 #pragma once
 #include "base.h"
+#include "fields.h"
 
 namespace pm {
 
@@ -9,23 +10,16 @@ public:
     static const TableDef Def;
     explicit TZW_ZKJL(Db& db) : Tbase(db, Def) {}
 
-    int autoid() const { return i(QStringLiteral("autoid")); }
-    int zkid() const { return i(QStringLiteral("zkid")); }
-    QDate djrq() const { return dt(QStringLiteral("djrq")); }
-    double zjje() const { return d(QStringLiteral("zjje")); }
-    double jsje() const { return d(QStringLiteral("jsje")); }
-    QString zy() const { return s(QStringLiteral("zy")); } // written as held: nothing sets it
-    int djlx() const { return i(QStringLiteral("djlx")); }
-    int djid() const { return i(QStringLiteral("djid")); }
-    QString djbh() const { return s(QStringLiteral("djbh")); }
+    PM_GET_INT(autoid)
+    PM_INT(zkid)
+    PM_DATE(djrq)
+    PM_NUM(zjje)
+    PM_NUM(jsje)
+    PM_GET_TEXT(zy) // written as held: nothing sets it
+    PM_INT(djlx)
+    PM_INT(djid)
+    PM_TEXT(djbh)
 
-    void setzkid(int v) { set(QStringLiteral("zkid"), v); }
-    void setdjrq(const QDate& v) { set(QStringLiteral("djrq"), v); }
-    void setzjje(double v) { set(QStringLiteral("zjje"), v); }
-    void setjsje(double v) { set(QStringLiteral("jsje"), v); }
-    void setdjlx(int v) { set(QStringLiteral("djlx"), v); }
-    void setdjid(int v) { set(QStringLiteral("djid"), v); }
-    void setdjbh(const QString& v) { set(QStringLiteral("djbh"), v); }
 };
 
 } // namespace pm

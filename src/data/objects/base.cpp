@@ -12,6 +12,14 @@ int TableDef::indexOf(const QString& column) const
     return -1;
 }
 
+QStringList TableDef::columnNames() const
+{
+    QStringList out;
+    for (const Column& c : columns)
+        out << c.name;
+    return out;
+}
+
 Tbase::Tbase(Db& db, const TableDef& def) : db_(db), tool_(db), def_(def)
 {
     CreateNew();

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct TableDef {
     std::vector<Column> columns;
 
     int indexOf(const QString& column) const; // case-insensitive, -1 when absent
+    QStringList columnNames() const;          // as the table spells them, in table order
 };
 
 // One row of one table with its rules. Derived classes add typed getters and setters

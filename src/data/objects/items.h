@@ -1,5 +1,6 @@
 #pragma once
 #include "base.h"
+#include "fields.h"
 
 #include <memory>
 
@@ -16,70 +17,40 @@ public:
     explicit TJC_WPINFO(Db& db);
     ~TJC_WPINFO() override;
 
-    int ID() const { return i(QStringLiteral("ID")); }
-    QString WP_NO() const { return s(QStringLiteral("WP_NO")); }
-    QString WP_MC() const { return s(QStringLiteral("WP_MC")); }
-    QString WP_XH() const { return s(QStringLiteral("WP_XH")); }
-    QString WP_GG() const { return s(QStringLiteral("WP_GG")); }
-    QString WP_JLDW() const { return s(QStringLiteral("WP_JLDW")); }
-    QString WP_CCBM() const { return s(QStringLiteral("WP_CCBM")); }
-    QString WP_SJBM() const { return s(QStringLiteral("WP_SJBM")); }
-    int WP_CS() const { return i(QStringLiteral("WP_CS")); }
-    int WP_XJCS() const { return i(QStringLiteral("WP_XJCS")); }
-    double WP_LSJG() const { return d(QStringLiteral("WP_LSJG")); }
-    bool WP_TYF() const { return b(QStringLiteral("WP_TYF")); }
-    QString WP_SFXJ() const { return s(QStringLiteral("WP_SFXJ")); }
-    double WP_CBJG() const { return d(QStringLiteral("WP_CBJG")); }
-    double WP_RGFY() const { return d(QStringLiteral("WP_RGFY")); }
-    QString WP_BZ() const { return s(QStringLiteral("WP_BZ")); }
-    bool WP_ISCPF() const { return b(QStringLiteral("WP_ISCPF")); }
-    double wp_fdbl() const { return d(QStringLiteral("wp_fdbl")); }
-    QString wp_cpbz() const { return s(QStringLiteral("wp_cpbz")); }
-    double wp_x1() const { return d(QStringLiteral("wp_x1")); }
-    double wp_x2() const { return d(QStringLiteral("wp_x2")); }
-    double wp_x3() const { return d(QStringLiteral("wp_x3")); }
-    double wp_x4() const { return d(QStringLiteral("wp_x4")); }
-    QString wp_cl() const { return s(QStringLiteral("wp_cl")); }
-    QString wp_cplb() const { return s(QStringLiteral("wp_cplb")); }
-    int wp_gyid() const { return i(QStringLiteral("wp_gyid")); }
-    QString wp_mjbh() const { return s(QStringLiteral("wp_mjbh")); }
-    QString wp_gxbh() const { return s(QStringLiteral("wp_gxbh")); }
-    double wp_dj() const { return d(QStringLiteral("wp_dj")); }
-    int wp_dywpid() const { return i(QStringLiteral("wp_dywpid")); }
-    double wp_yl() const { return d(QStringLiteral("wp_yl")); }
-    QString wp_fzdw() const { return s(QStringLiteral("wp_fzdw")); }
+    PM_GET_INT(ID)
+    PM_TEXT(WP_NO)
+    PM_GET_TEXT(WP_MC)
+    PM_TEXT(WP_XH)
+    PM_TEXT(WP_GG)
+    PM_TEXT(WP_JLDW)
+    PM_TEXT(WP_CCBM)
+    PM_TEXT(WP_SJBM)
+    PM_INT(WP_CS)
+    PM_INT(WP_XJCS)
+    PM_NUM(WP_LSJG)
+    PM_BOOL(WP_TYF)
+    PM_TEXT(WP_SFXJ)
+    PM_NUM(WP_CBJG)
+    PM_NUM(WP_RGFY)
+    PM_TEXT(WP_BZ)
+    PM_BOOL(WP_ISCPF)
+    PM_NUM(wp_fdbl)
+    PM_TEXT(wp_cpbz)
+    PM_NUM(wp_x1)
+    PM_NUM(wp_x2)
+    PM_NUM(wp_x3)
+    PM_NUM(wp_x4)
+    PM_TEXT(wp_cl)
+    PM_TEXT(wp_cplb)
+    PM_INT(wp_gyid)
+    PM_TEXT(wp_mjbh)
+    PM_TEXT(wp_gxbh)
+    PM_NUM(wp_dj)
+    PM_INT(wp_dywpid)
+    PM_NUM(wp_yl)
+    PM_TEXT(wp_fzdw)
 
-    void setWP_NO(const QString& v) { set(QStringLiteral("WP_NO"), v); }
     void setWP_MC(const QString& v); // kept without outer blanks; refused when empty
-    void setWP_XH(const QString& v) { set(QStringLiteral("WP_XH"), v); }
-    void setWP_GG(const QString& v) { set(QStringLiteral("WP_GG"), v); }
-    void setWP_JLDW(const QString& v) { set(QStringLiteral("WP_JLDW"), v); }
-    void setWP_CCBM(const QString& v) { set(QStringLiteral("WP_CCBM"), v); }
-    void setWP_SJBM(const QString& v) { set(QStringLiteral("WP_SJBM"), v); }
-    void setWP_CS(int v) { set(QStringLiteral("WP_CS"), v); }
-    void setWP_XJCS(int v) { set(QStringLiteral("WP_XJCS"), v); }
-    void setWP_LSJG(double v) { set(QStringLiteral("WP_LSJG"), v); }
-    void setWP_TYF(bool v) { set(QStringLiteral("WP_TYF"), v); }
-    void setWP_SFXJ(const QString& v) { set(QStringLiteral("WP_SFXJ"), v); }
-    void setWP_CBJG(double v) { set(QStringLiteral("WP_CBJG"), v); }
-    void setWP_RGFY(double v) { set(QStringLiteral("WP_RGFY"), v); }
-    void setWP_BZ(const QString& v) { set(QStringLiteral("WP_BZ"), v); }
-    void setWP_ISCPF(bool v) { set(QStringLiteral("WP_ISCPF"), v); }
-    void setwp_fdbl(double v) { set(QStringLiteral("wp_fdbl"), v); }
-    void setwp_cpbz(const QString& v) { set(QStringLiteral("wp_cpbz"), v); }
-    void setwp_x1(double v) { set(QStringLiteral("wp_x1"), v); }
-    void setwp_x2(double v) { set(QStringLiteral("wp_x2"), v); }
-    void setwp_x3(double v) { set(QStringLiteral("wp_x3"), v); }
-    void setwp_x4(double v) { set(QStringLiteral("wp_x4"), v); }
-    void setwp_cl(const QString& v) { set(QStringLiteral("wp_cl"), v); }
-    void setwp_cplb(const QString& v) { set(QStringLiteral("wp_cplb"), v); }
-    void setwp_gyid(int v) { set(QStringLiteral("wp_gyid"), v); }
-    void setwp_mjbh(const QString& v) { set(QStringLiteral("wp_mjbh"), v); }
-    void setwp_gxbh(const QString& v) { set(QStringLiteral("wp_gxbh"), v); }
-    void setwp_dj(double v) { set(QStringLiteral("wp_dj"), v); }
-    void setwp_dywpid(int v) { set(QStringLiteral("wp_dywpid"), v); }
-    void setwp_yl(double v) { set(QStringLiteral("wp_yl"), v); }
-    void setwp_fzdw(const QString& v) { set(QStringLiteral("wp_fzdw"), v); }
 
     // Own code under WP_SJBM (the largest group there plus one), and the level.
     void AssignTreeCode();

@@ -1,5 +1,6 @@
 #pragma once
 #include "base.h"
+#include "fields.h"
 
 #include <array>
 
@@ -24,16 +25,16 @@ public:
     // Reads the own row, settings and flags again. A row that has gone leaves the object as it was.
     void Reload();
 
-    int autoid() const { return i(QStringLiteral("autoid")); }
-    QString kh_no() const { return s(QStringLiteral("kh_no")); }
-    QString kh_xm() const { return s(QStringLiteral("kh_xm")); }
-    QString kh_lxdw() const { return s(QStringLiteral("kh_lxdw")); }
-    QString kh_qy() const { return s(QStringLiteral("kh_qy")); }
-    QString kh_ps() const { return s(QStringLiteral("kh_ps")); }
-    bool kh_isczy() const { return b(QStringLiteral("kh_isczy")); }
-    QString kh_qx() const { return s(QStringLiteral("kh_qx")); }
-    bool kh_iscx() const { return b(QStringLiteral("kh_iscx")); }
-    bool kh_isgly() const { return b(QStringLiteral("kh_isgly")); }
+    PM_GET_INT(autoid)
+    PM_GET_TEXT(kh_no)
+    PM_GET_TEXT(kh_xm)
+    PM_GET_TEXT(kh_lxdw)
+    PM_GET_TEXT(kh_qy)
+    PM_GET_TEXT(kh_ps)
+    PM_GET_BOOL(kh_isczy)
+    PM_GET_TEXT(kh_qx)
+    PM_GET_BOOL(kh_iscx)
+    PM_GET_BOOL(kh_isgly)
 
     void set_kh_no(const QString& v) { set(QStringLiteral("kh_no"), v); }
     void set_kh_xm(const QString& v) { set(QStringLiteral("kh_xm"), v); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "base.h"
+#include "fields.h"
 
 namespace pm {
 
@@ -13,15 +14,15 @@ public:
     explicit TJC_DWINFO(Db& db) : Tbase(db, Def) {}
     void LoadById(int id) { Tbase::LoadById(id); }
 
-    int ID() const { return i(QStringLiteral("ID")); }
-    QString dw_no() const { return s(QStringLiteral("dw_no")); }
-    QString dw_mc() const { return s(QStringLiteral("dw_mc")); }
-    QString dw_lxr() const { return s(QStringLiteral("dw_lxr")); }
-    QString dw_lxdh() const { return s(QStringLiteral("dw_lxdh")); }
-    QString dw_lx() const { return s(QStringLiteral("dw_lx")); }
-    QString dw_sjbm() const { return s(QStringLiteral("dw_sjbm")); }
-    QString dw_bcbm() const { return s(QStringLiteral("dw_bcbm")); }
-    QString dw_sfxj() const { return s(QStringLiteral("dw_sfxj")); }
+    PM_GET_INT(ID)
+    PM_GET_TEXT(dw_no)
+    PM_GET_TEXT(dw_mc)
+    PM_GET_TEXT(dw_lxr)
+    PM_GET_TEXT(dw_lxdh)
+    PM_GET_TEXT(dw_lx)
+    PM_GET_TEXT(dw_sjbm)
+    PM_GET_TEXT(dw_bcbm)
+    PM_GET_TEXT(dw_sfxj)
 
     void set_dw_no(const QString& v) { set(QStringLiteral("dw_no"), v); }
     // Refuses an empty name and a name another unit already has.

@@ -1,5 +1,6 @@
 #pragma once
 #include "base.h"
+#include "fields.h"
 
 namespace pm {
 
@@ -10,14 +11,10 @@ public:
     static const TableDef Def;
     explicit Tsys_yj(Db& db) : Tbase(db, Def) {}
 
-    int autoid() const { return i(QStringLiteral("autoid")); }
-    QDate qsrq() const { return dt(QStringLiteral("qsrq")); }
-    QDate jsrq() const { return dt(QStringLiteral("jsrq")); }
-    int djzt() const { return i(QStringLiteral("djzt")); }
-
-    void setqsrq(const QDate& v) { set(QStringLiteral("qsrq"), v); }
-    void setjsrq(const QDate& v) { set(QStringLiteral("jsrq"), v); }
-    void setdjzt(int v) { set(QStringLiteral("djzt"), v); }
+    PM_GET_INT(autoid)
+    PM_DATE(qsrq)
+    PM_DATE(jsrq)
+    PM_INT(djzt)
 
     // Recomputes every intake of the period from the current quotas, marks them
     // wage-audited and the period audited.

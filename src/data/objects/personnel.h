@@ -1,5 +1,6 @@
 #pragma once
 #include "base.h"
+#include "fields.h"
 
 namespace pm {
 
@@ -11,9 +12,9 @@ public:
     explicit TJC_RYINFO(Db& db) : Tbase(db, Def) {}
     void LoadById(const QString& rybh) { Tbase::LoadById(rybh); }
 
-    QString rybh() const { return s(QStringLiteral("rybh")); }
-    QString ryxm() const { return s(QStringLiteral("ryxm")); }
-    bool iswxdwf() const { return b(QStringLiteral("iswxdwf")); }
+    PM_GET_TEXT(rybh)
+    PM_GET_TEXT(ryxm)
+    PM_GET_BOOL(iswxdwf)
 
     void set_rybh(const QString& v) { set(QStringLiteral("rybh"), v); }
     void set_ryxm(const QString& v) { set(QStringLiteral("ryxm"), v); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "base.h"
+#include "fields.h"
 
 namespace pm {
 
@@ -9,19 +10,15 @@ public:
     static const TableDef Def;
     explicit TJC_GXINFO(Db& db) : Tbase(db, Def) {}
 
-    QString GXBH() const { return s(QStringLiteral("GXBH")); }
-    QString GXMC() const { return s(QStringLiteral("GXMC")); }
-    int xsgz() const { return i(QStringLiteral("xsgz")); }
-    QString gzmc() const { return s(QStringLiteral("gzmc")); }
-    QString ljmc() const { return s(QStringLiteral("ljmc")); }
-    bool whf() const { return b(QStringLiteral("whf")); }
+    PM_GET_TEXT(GXBH)
+    PM_GET_TEXT(GXMC)
+    PM_INT(xsgz)
+    PM_TEXT(gzmc)
+    PM_TEXT(ljmc)
+    PM_BOOL(whf)
 
     void setGXBH(const QString& v);
     void setGXMC(const QString& v);
-    void setxsgz(int v) { set(QStringLiteral("xsgz"), v); }
-    void setgzmc(const QString& v) { set(QStringLiteral("gzmc"), v); }
-    void setljmc(const QString& v) { set(QStringLiteral("ljmc"), v); }
-    void setwhf(bool v) { set(QStringLiteral("whf"), v); }
 
 protected:
     void BeforeSave() override;
@@ -35,14 +32,10 @@ public:
     static const TableDef Def;
     explicit TJC_GYINFO(Db& db) : Tbase(db, Def) {}
 
-    int ID() const { return i(QStringLiteral("ID")); }
-    QString GY_GYMC() const { return s(QStringLiteral("GY_GYMC")); }
-    QString gy_gyth() const { return s(QStringLiteral("gy_gyth")); }
-    QString gy_ljmc() const { return s(QStringLiteral("gy_ljmc")); }
-
-    void setGY_GYMC(const QString& v) { set(QStringLiteral("GY_GYMC"), v); }
-    void setgy_gyth(const QString& v) { set(QStringLiteral("gy_gyth"), v); }
-    void setgy_ljmc(const QString& v) { set(QStringLiteral("gy_ljmc"), v); }
+    PM_GET_INT(ID)
+    PM_TEXT(GY_GYMC)
+    PM_TEXT(gy_gyth)
+    PM_TEXT(gy_ljmc)
 
 protected:
     void CheckCanDelete() override;
@@ -54,18 +47,12 @@ public:
     static const TableDef Def;
     explicit TJC_GXGY(Db& db) : Tbase(db, Def) {}
 
-    int ID() const { return i(QStringLiteral("ID")); }
-    int GY_fID() const { return i(QStringLiteral("GY_fID")); }
-    QString GY_GXBH() const { return s(QStringLiteral("GY_GXBH")); }
-    int gy_xh() const { return i(QStringLiteral("gy_xh")); }
-    double gy_de() const { return d(QStringLiteral("gy_de")); }
-    int gy_sj() const { return i(QStringLiteral("gy_sj")); }
-
-    void setGY_fID(int v) { set(QStringLiteral("GY_fID"), v); }
-    void setGY_GXBH(const QString& v) { set(QStringLiteral("GY_GXBH"), v); }
-    void setgy_xh(int v) { set(QStringLiteral("gy_xh"), v); }
-    void setgy_de(double v) { set(QStringLiteral("gy_de"), v); }
-    void setgy_sj(int v) { set(QStringLiteral("gy_sj"), v); }
+    PM_GET_INT(ID)
+    PM_INT(GY_fID)
+    PM_TEXT(GY_GXBH)
+    PM_INT(gy_xh)
+    PM_NUM(gy_de)
+    PM_INT(gy_sj)
 
     // Gives every item on the step's route the step's rate for its process. When the step
     // moved to another process or route, the items also lose the quota the old one gave.

@@ -1,5 +1,6 @@
 #pragma once
 #include "base.h"
+#include "fields.h"
 
 #include <memory>
 #include <vector>
@@ -19,11 +20,11 @@ public:
     // The entries of one table, in catalogue order.
     List ListForTable(const QString& table);
 
-    int autoid() const { return i(QStringLiteral("autoid")); }
-    QString tbname() const { return s(QStringLiteral("tbname")); }
-    QString tbfields() const { return s(QStringLiteral("tbfields")); }
-    QString fieldstype() const { return s(QStringLiteral("fieldstype")); }
-    QString zyfields() const { return s(QStringLiteral("zyfields")); }
+    PM_GET_INT(autoid)
+    PM_GET_TEXT(tbname)
+    PM_GET_TEXT(tbfields)
+    PM_GET_TEXT(fieldstype)
+    PM_GET_TEXT(zyfields)
 
 protected:
     void WriteRow() override;

@@ -1,5 +1,6 @@
 #pragma once
 #include "base.h"
+#include "fields.h"
 
 namespace pm {
 
@@ -11,9 +12,9 @@ public:
     explicit TJC_CKINFO(Db& db) : Tbase(db, Def) {}
     void LoadById(int id) { Tbase::LoadById(id); }
 
-    int ID() const { return i(QStringLiteral("ID")); }
-    QString CK_NO() const { return s(QStringLiteral("CK_NO")); }
-    QString CK_MC() const { return s(QStringLiteral("CK_MC")); }
+    PM_GET_INT(ID)
+    PM_GET_TEXT(CK_NO)
+    PM_GET_TEXT(CK_MC)
 
     void set_CK_NO(const QString& v) { set(QStringLiteral("CK_NO"), v); }
     void set_CK_MC(const QString& v) { set(QStringLiteral("CK_MC"), v); }

@@ -432,17 +432,7 @@ void DataSet::cancel()
         return;
     const int row = cur_;
     if (state_ == Insert) {
-        const int phys = physical(row);
-        emit rowAboutToBeRemoved(row);
-        rows_.erase(rows_.begin() + phys);
-        view_.erase(view_.begin() + row);
-        for (int& p : view_)
-            if (p > phys)
-                --p;
-        emit rowRemoved(row);
-        modified_ = false;
-        setState(Browse);
-        announceCurrent(view_.empty() ? -1 : std::min(row, recordCount() - 1), -1, true);
+        dropCurrentRow();
         return;
     }
     rows_[size_t(physical(row))] = backup_;
@@ -513,6 +503,11 @@ void DataSet::remove()
         throw Error(QStringLiteral("错误:没有可删除的记录"));
     if (beforeDelete)
         beforeDelete(*this);   // a refusal leaves everything as it was
+    dropCurrentRow();
+}
+
+void DataSet::dropCurrentRow()
+{
     const int row = cur_;
     const int phys = physical(row);
     backup_.clear();
@@ -853,6 +848,15 @@ QVariantMap DataSet::rowMap(int row) const
     for (int f = 0; f < names.size(); ++f)
         if (!m.contains(names[f]))
             m.insert(names[f], rawValue(row, f));
+    return m;
+}
+
+QVariantMap DataSet::rowMap(int row, const QStringList& names) const
+{
+    QVariantMap m = rowMap(row);
+    for (const QString& n : names)
+        if (hasField(n))
+            m.insert(n, value(row, n));
     return m;
 }
 

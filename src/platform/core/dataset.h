@@ -126,6 +126,9 @@ public:
     void clearMasterLink();
 
     QVariantMap rowMap(int row) const;    // every field, calculated ones included
+    // The same, plus the given names spelled as the caller spells them (PostgreSQL hands
+    // names back in lower case); a name the data set lacks is left out.
+    QVariantMap rowMap(int row, const QStringList& names) const;
     double sum(const QString& field) const;   // over the visible rows
 
 signals:
@@ -156,6 +159,7 @@ private:
     void applySortTo(std::vector<int>& rows);
     int currentPhysical() const { return cur_ >= 0 && cur_ < recordCount() ? physical(cur_) : -1; }
     void announceCurrent(int row, int beforePhysical, bool force);
+    void dropCurrentRow();   // takes the current row out and returns to Browse
     void setState(State s);
     void enterNewRow(int at);
     void followMaster();

@@ -1,7 +1,12 @@
 #include "gridops.h"
 
 #include "datagrid.h"
+#include "screenerrors.h"
 #include "platform/core/dataset.h"
+#include "platform/core/error.h"
+
+#include <QAbstractItemDelegate>
+#include <QLabel>
 
 namespace pm {
 
@@ -73,6 +78,39 @@ void GridEnterNext(DataGrid& grid)
             break;
     }
     grid.setCurrentColumn(col);
+}
+
+bool PostPending(DataGrid* grid)
+{
+    // A cell still being typed in belongs to the row too. Its editor is a child of the
+    // viewport; the focus may be inside it or already on the button that was pressed.
+    QWidget* editor = nullptr;
+    for (QWidget* c : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible())
+            editor = c;
+    if (editor) {
+        QMetaObject::invokeMethod(grid, "commitData", Q_ARG(QWidget*, editor));
+        QMetaObject::invokeMethod(grid, "closeEditor", Q_ARG(QWidget*, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+    DataSet* ds = grid->dataSet();
+    if (!ds || !ds->isOpen())
+        return true;
+    return Guarded([ds] { ds->checkBrowseMode(); });
+}
+
+void FollowPosition(DataSet* ds, QLabel* label)
+{
+    auto show = [ds, label] {
+        QString text;
+        RecordPositionText(*ds, text);
+        label->setText(text);
+    };
+    QObject::connect(ds, &DataSet::currentChanged, label, show);
+    QObject::connect(ds, &DataSet::reset, label, show);
+    QObject::connect(ds, &DataSet::rowRemoved, label, show);
+    QObject::connect(ds, &DataSet::rowInserted, label, show);
+    show();
 }
 
 } // namespace pm

@@ -2,12 +2,15 @@
 #include <QString>
 #include <QStringList>
 
+class QLabel;
+
 namespace pm {
 
 class DataSet;
 class DataGrid;
 
-// Grid operations of the tool service, kept here so the grid itself can use them.
+// Grid operations of the tool service, kept here so the grid itself can use them, and the
+// small grid helpers the screens share.
 
 // Title-click sort: flag 1 sorts ascending and clears the flag, anything else sorts descending
 // and sets it to 1.
@@ -25,5 +28,13 @@ QStringList SelectedFieldValues(DataGrid& grid, const QString& field);
 // Enter in an entry grid: on to the next visible editable cell; past the last column to the
 // next row, appending one when inserting or on the last row.
 void GridEnterNext(DataGrid& grid);
+
+// Posts what is pending in an entry grid: a cell still being typed in goes to its row first,
+// then the row is posted. False when the row was refused (the refusal has been shown).
+bool PostPending(DataGrid* grid);
+
+// A status bar panel following the data set: "当前数据：【n/m】" after every move; an empty
+// list shows nothing rather than the last position.
+void FollowPosition(DataSet* ds, QLabel* label);
 
 } // namespace pm

@@ -1,5 +1,6 @@
 #pragma once
 #include "datagrid.h"
+#include "gridcol.h"
 #include "templateprint.h"
 
 #include "platform/core/querybuilder.h"
@@ -37,17 +38,6 @@ enum class ReportAction {
     Export,        // "导出EXCEL"
     Lookup,        // "调阅单据": the look-up hook on the current row
     Close,         // "关闭"
-};
-
-// A grid column in one line: Col("sub_zpsl", "正品数量", 70).format("0.00").sum()
-struct Col : DataGrid::ColumnSpec {
-    Col(const QString& field, const QString& title, int width = 80);
-    Col& format(const QString& f);
-    Col& sum();                                          // footer sum
-    Col& pick(const QList<QPair<QVariant, QString>>& list);
-    Col& hidden();
-    Col& hideRepeats();                                  // a value equal to the row above shows blank
-    Col& check();                                        // a 0/1 flag as a check box
 };
 
 // The base of every report window: a filter panel across the top (filters, then buttons),

@@ -4,6 +4,8 @@
 #include "platform/core/error.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/gridcol.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -18,15 +20,9 @@ Tfrm_xtpz::Tfrm_xtpz(Db& db, QWidget* parent) : QDialog(parent), db_(db)
 
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("grid"));
-    auto col = [](const char* field, int width, bool readOnly) {
-        DataGrid::ColumnSpec c;
-        c.field = QString::fromLatin1(field);
-        c.title = c.field;
-        c.width = width;
-        c.readOnly = readOnly;
-        return c;
-    };
-    grid_->setColumns({col("ID", 40, true), col("SNAME", 90, true), col("SMC", 300, true), col("SVALUE", 70, false)});
+    grid_->setColumns({Col(QStringLiteral("ID"), QStringLiteral("ID"), 40), Col(QStringLiteral("SNAME"), QStringLiteral("SNAME"), 90),
+                       Col(QStringLiteral("SMC"), QStringLiteral("SMC"), 300),
+                       Col(QStringLiteral("SVALUE"), QStringLiteral("SVALUE"), 70).editable()});
 
     ds_.beforePost = [this](DataSet& ds) {
         bool ok = false;
@@ -39,7 +35,7 @@ Tfrm_xtpz::Tfrm_xtpz(Db& db, QWidget* parent) : QDialog(parent), db_(db)
             throw Error(QStringLiteral("错误:参数不存在或已被删除，未能保存"));
         tx.commit();
     };
-    connect(grid_, &DataGrid::refused, this, [](const QString& text) { dialogs().error(text); });
+    ShowRefusals(grid_);
     ds_.open(db_, QStringLiteral("select ID,SNAME,SMC,SVALUE from SYS_CS where ID=?"), {1});
     grid_->setDataSet(&ds_);
 

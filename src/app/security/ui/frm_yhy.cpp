@@ -7,33 +7,26 @@
 #include "app/datamodule.h"
 #include "app/security/operator_admin.h"
 #include "platform/core/error.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 
-#include <QAction>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace pm {
-
-namespace {
-void showError(const QString& text) { dialogs().error(text); }
-} // namespace
 
 Tfrm_yhy::Tfrm_yhy(Db& db, QWidget* parent) : QDialog(parent), db_(db)
 {
     setObjectName(QStringLiteral("frm_yhy"));
     setWindowTitle(QStringLiteral("业务员管理"));
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("toolBar"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QToolBar* bar = NewTextToolBar(QStringLiteral("toolBar"), this);
     auto add = [&](const char* name, const QString& text, void (Tfrm_yhy::*slot)()) {
-        QAction* a = bar->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, slot] { guarded([&] { (this->*slot)(); }); });
-        return a;
+        AddAction(bar, name, text, this, [this, slot] { Guarded([&] { (this->*slot)(); }); });
     };
     add("actNew", QStringLiteral("新增.&A"), &Tfrm_yhy::actNewExecute);
     add("actEdit", QStringLiteral("编辑.&E"), &Tfrm_yhy::actEditExecute);
@@ -44,25 +37,16 @@ Tfrm_yhy::Tfrm_yhy(Db& db, QWidget* parent) : QDialog(parent), db_(db)
     add("actConfig", QStringLiteral("配置"), &Tfrm_yhy::actConfigExecute);
     add("actExport", QStringLiteral("导出EXCEL"), &Tfrm_yhy::actExportExecute);
     bar->addSeparator();
-    QAction* quit = bar->addAction(QStringLiteral("退出.&Q"));
-    quit->setObjectName(QStringLiteral("actQuit"));
-    connect(quit, &QAction::triggered, this, &QDialog::accept);
+    AddAction(bar, "actQuit", QStringLiteral("退出.&Q"), this, &QDialog::accept);
 
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("grid"));
     grid_->setReadOnly(true);
-    auto col = [](const char* field, const char* title, int width, bool check = false) {
-        DataGrid::ColumnSpec c;
-        c.field = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        c.readOnly = true;
-        c.checkBox = check;
-        return c;
-    };
-    grid_->setColumns({col("kh_no", "编号", 60), col("kh_xm", "业务员", 120), col("kh_lxdw", "联系电话", 140),
-                       col("kh_isczy", "是否操作员", 80, true)});
-    connect(grid_, &DataGrid::refused, this, &showError);
+    grid_->setColumns({Col(QStringLiteral("kh_no"), QStringLiteral("编号"), 60),
+                       Col(QStringLiteral("kh_xm"), QStringLiteral("业务员"), 120),
+                       Col(QStringLiteral("kh_lxdw"), QStringLiteral("联系电话"), 140),
+                       Col(QStringLiteral("kh_isczy"), QStringLiteral("是否操作员"), 80).check()});
+    ShowRefusals(grid_);
     // The password column stays in the database: the list has no use for it.
     ds_.open(db_, QStringLiteral("select autoid,kh_no,kh_xm,kh_lxdw,kh_isczy from kh_yhyinfo order by autoid"));
     grid_->setDataSet(&ds_);
@@ -72,16 +56,6 @@ Tfrm_yhy::Tfrm_yhy(Db& db, QWidget* parent) : QDialog(parent), db_(db)
     root->addWidget(bar);
     root->addWidget(grid_, 1);
     resize(560, 420);
-}
-
-template <class F>
-void Tfrm_yhy::guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        showError(e.text());
-    }
 }
 
 void Tfrm_yhy::reload() { ds_.reopen(); }
@@ -125,7 +99,7 @@ void Tfrm_yhy::actDeleteExecute()
     if (!Confirm(QStringLiteral("是否删除当前记录")))
         return;
     const int id = ds_.asInt(QStringLiteral("autoid"));
-    if (!RunCommand(db_, [&] { DeleteOperator(db_, id); }, &showError))
+    if (!RunCommand(db_, [&] { DeleteOperator(db_, id); }, &ShowError))
         return;
     ds_.remove();
     Info(QStringLiteral("删除成功!!!"), QStringLiteral("提示"));
@@ -138,7 +112,7 @@ void Tfrm_yhy::actRightsExecute()
     if (ds_.isEmpty())
         return;
     const int id = ds_.asInt(QStringLiteral("autoid"));
-    if (!RunCommand(db_, [&] { AddMissingPermissions(db_, id); }, &showError))
+    if (!RunCommand(db_, [&] { AddMissingPermissions(db_, id); }, &ShowError))
         return;
     Tfrm_yhyqx rights(db_, id, ds_.asString(QStringLiteral("kh_no")), ds_.asString(QStringLiteral("kh_xm")));
     ExecModal(&rights);

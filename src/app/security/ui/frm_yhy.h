@@ -32,7 +32,6 @@ public slots:
 
 private:
     void reload();
-    template <class F> void guarded(F&& f);
 
     Db& db_;
     DataSet ds_;

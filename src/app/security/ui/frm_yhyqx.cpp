@@ -5,6 +5,8 @@
 #include "platform/core/error.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/gridcol.h"
+#include "platform/widgets/screenerrors.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -14,10 +16,6 @@
 #include <QVBoxLayout>
 
 namespace pm {
-
-namespace {
-void showError(const QString& text) { dialogs().error(text); }
-} // namespace
 
 Tfrm_yhyqx::Tfrm_yhyqx(Db& db, int ryid, const QString& kh_no, const QString& kh_xm, QWidget* parent)
     : QDialog(parent), db_(db), ryid_(ryid)
@@ -42,21 +40,9 @@ Tfrm_yhyqx::Tfrm_yhyqx(Db& db, int ryid, const QString& kh_no, const QString& kh
 
     grid_ = new DataGrid;
     grid_->setObjectName(QStringLiteral("grid"));
-    DataGrid::ColumnSpec mk, zymc, qxzt;
-    mk.field = QStringLiteral("mk");
-    mk.title = QStringLiteral("模块");
-    mk.width = 110;
-    mk.readOnly = true;
-    mk.hideRepeats = true;
-    zymc.field = QStringLiteral("zymc");
-    zymc.title = QStringLiteral("说明");
-    zymc.width = 200;
-    zymc.readOnly = true;
-    qxzt.field = QStringLiteral("qxzt");
-    qxzt.title = QStringLiteral("状态");
-    qxzt.width = 60;
-    qxzt.checkBox = true;
-    grid_->setColumns({mk, zymc, qxzt});
+    grid_->setColumns({Col(QStringLiteral("mk"), QStringLiteral("模块"), 110).hideRepeats(),
+                       Col(QStringLiteral("zymc"), QStringLiteral("说明"), 200),
+                       Col(QStringLiteral("qxzt"), QStringLiteral("状态"), 60).check().editable()});
 
     // The row is written before the data set takes it; a failed write keeps the row in Edit.
     ds_.beforePost = [this](DataSet& ds) {
@@ -71,7 +57,7 @@ Tfrm_yhyqx::Tfrm_yhyqx(Db& db, int ryid, const QString& kh_no, const QString& kh
         if (s == DataSet::Edit)
             QMetaObject::invokeMethod(this, [this] { postPending(); }, Qt::QueuedConnection);
     });
-    connect(grid_, &DataGrid::refused, this, &showError);
+    ShowRefusals(grid_);
     ds_.open(db_, QStringLiteral("select autoid,mk,qxmc,zymc,ryid,qxzt from SYS_CZYQXB where ryid=? order by mk,autoid"),
              {ryid_});
     grid_->setDataSet(&ds_);
@@ -107,13 +93,7 @@ Tfrm_yhyqx::Tfrm_yhyqx(Db& db, int ryid, const QString& kh_no, const QString& kh
 
 bool Tfrm_yhyqx::postPending()
 {
-    try {
-        ds_.checkBrowseMode();
-    } catch (const Error& e) {
-        showError(e.text());
-        return false;
-    }
-    return true;
+    return Guarded([this] { ds_.checkBrowseMode(); });
 }
 
 void Tfrm_yhyqx::btnSelectAllClick()
@@ -121,21 +101,19 @@ void Tfrm_yhyqx::btnSelectAllClick()
     if (!postPending())
         return;
     const int at = ds_.currentRow();
-    if (!RunCommand(db_, [this] { GrantAllPermissions(db_, ryid_); }, &showError))
+    if (!RunCommand(db_, [this] { GrantAllPermissions(db_, ryid_); }, &ShowError))
         return;
-    try {
+    Guarded([&] {
         ds_.reopen();
         if (at >= 0 && at < ds_.recordCount())
             ds_.moveTo(at);
-    } catch (const Error& e) {
-        showError(e.text());
-    }
+    });
 }
 
 void Tfrm_yhyqx::btnResetClick()
 {
     ds_.cancel();
-    if (RunCommand(db_, [this] { ResetPermissions(db_, ryid_); }, &showError))
+    if (RunCommand(db_, [this] { ResetPermissions(db_, ryid_); }, &ShowError))
         accept();
 }
 
