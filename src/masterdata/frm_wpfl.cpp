@@ -37,7 +37,7 @@ namespace {
 
 const QString kTop = QStringLiteral("00000");
 
-// Every list of the screen: the item's columns, name and specification joined for the search,
+// Every list of the screen: the item's columns, name and 规格 joined for the search,
 // and the number of its quota rows for "有无定额" (counted here rather than once per row shown).
 const QString kBase = QStringLiteral(
     "select JC_WPINFO.*, coalesce(trim(WP_MC),'') || coalesce(trim(WP_GG),'') as mcgg, "

@@ -17,7 +17,7 @@ class Tfrm_wpsel : public QDialog {
 public:
     explicit Tfrm_wpsel(QWidget* parent = nullptr);
 
-    // "查询": the items whose number, name, specification or drawing number contain the text.
+    // "查询": the items whose number, name, 规格 or drawing number contain the text.
     void search(const QString& text);
     // "选择": OK on the current row; nothing on an empty list.
     void choose();

@@ -435,7 +435,9 @@ private slots:
         QCOMPARE(CurrentOperator->kh_xm(), QStringLiteral("张工二"));
         const QString stored = g.db().scalar(QStringLiteral("select kh_ps from kh_yhyinfo where autoid=?"), {id}).toString();
         QVERIFY(VerifyPassword(QStringLiteral("n1"), stored));
-        QVERIFY(!stored.contains(QStringLiteral("n1")));
+        // Stored as a hash, never as typed (a random hash may happen to contain the two letters).
+        QVERIFY(IsPasswordHash(stored));
+        QVERIFY(stored != QStringLiteral("n1"));
 
         // Cancelled after typing a new name: nothing changes, in the database or in memory.
         modal.on(QStringLiteral("frm_czypsxg"), [&](QDialog* d) -> int {

@@ -305,7 +305,7 @@ private slots:
             f.ck_all->setChecked(whole);
             f.bt_find->click();
         };
-        // 图号 filter, then 物品名称 over name and specification, ignoring case.
+        // 图号 filter, then 物品名称 over name and 规格, ignoring case.
         find(0, QStringLiteral("yb"), true, false);
         QCOMPARE(listed(f.dt_wpinfo), QStringList({q8("叶片泵")}));
         find(2, q8("齿轮"), true, false);
@@ -403,7 +403,7 @@ private slots:
         const struct {
             const char* text;
             QStringList ids;
-        } cases[] = {{"q235", {QStringLiteral("3")}},       // specification, any case
+        } cases[] = {{"q235", {QStringLiteral("3")}},       // 规格, any case
                      {" YL-1 ", {QStringLiteral("2")}},     // number, trimmed
                      {"钢", {QStringLiteral("2"), QStringLiteral("3")}},
                      {"T_1", {QStringLiteral("2")}},        // "_" matches itself only
