@@ -1,6 +1,7 @@
 #include "frm_scrwddj.h"
 
 #include "app/datamodule.h"
+#include "app/screencommand.h"
 #include "app/shared/numbering.h"
 #include "data/objects/items.h"
 #include "data/objects/tasksheet.h"
@@ -8,10 +9,13 @@
 #include "masterdata/frm_wpsel.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 #include "platform/widgets/templateprint.h"
 #include "platform/widgets/xlsxexport.h"
 
@@ -41,72 +45,28 @@ const QString kLinesSql = QStringLiteral(
     "select a.*,b.gxmc from SC_RWDSUB a left join JC_GXINFO b on a.SUB_GXBH=b.GXBH "
     "where a.SUB_FID=? order by a.sub_jgxh, a.ID");
 
-Db& adoc()
-{
-    if (!DM)
-        throw Error(QStringLiteral("错误:数据库没有连接"));
-    return DM->adoc;
-}
-
-void showError(const QString& text)
-{
-    if (!text.isEmpty())
-        dialogs().error(text);
-}
-
-bool run(const std::function<void()>& body)
-{
-    if (!DM) {
-        showError(QStringLiteral("错误:数据库没有连接"));
-        return false;
-    }
-    return RunCommand(DM->adoc, body, showError);
-}
-
-bool guarded(const std::function<void()>& op)
-{
-    try {
-        op();
-        return true;
-    } catch (const Error& e) {
-        showError(e.text());
-    }
-    return false;
-}
-
 ProductionSettings settings()
 {
     return CurrentOperator ? ProductionSettings::Of(*CurrentOperator) : ProductionSettings{};
 }
 
-// A business object in its DbLink slot for the length of one command.
+// The production objects as DbLinkSlot makes them: on the connection, with the operator's settings.
 template <class T>
-class Slotted {
-public:
-    explicit Slotted(std::unique_ptr<Tbase> tdblink::*slot) : slot_(slot)
-    {
-        auto obj = std::make_unique<T>(adoc(), settings());
-        obj_ = obj.get();
-        if (DbLink)
-            DbLink->*slot_ = std::move(obj);
-        else
-            own_ = std::move(obj);
-    }
-    ~Slotted()
-    {
-        if (DbLink && (DbLink->*slot_).get() == obj_)
-            (DbLink->*slot_).reset();
-    }
-    Slotted(const Slotted&) = delete;
-    Slotted& operator=(const Slotted&) = delete;
-    T& operator*() const { return *obj_; }
-    T* operator->() const { return obj_; }
-
-private:
-    std::unique_ptr<Tbase> tdblink::*slot_;
-    T* obj_;
-    std::unique_ptr<Tbase> own_;
+struct WithSettings : T {
+    explicit WithSettings(Db& db) : T(db, settings()) {}
 };
+using Sheet = WithSettings<TSC_RWD>;
+using Line = WithSettings<TSC_RWDSUB>;
+
+// What the sheet prints: the header and the lines as the grid shows them.
+TemplateData printData(const DataSet* header, DataGrid* lines)
+{
+    TemplateData data;
+    if (!header->isEmpty())
+        data.master = header->rowMap(header->currentRow());
+    data.detail = TemplateData::rowsOf(lines->model());
+    return data;
+}
 
 // A box the user reads but does not type into: greyed and passed over by Tab and Enter.
 void showOnly(QLineEdit* e)
@@ -116,17 +76,6 @@ void showOnly(QLineEdit* e)
     QPalette p = e->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Window));
     e->setPalette(p);
-}
-
-DataGrid::ColumnSpec col(const QString& field, const QString& title, int width, const QString& format = {})
-{
-    DataGrid::ColumnSpec c;
-    c.field = field;
-    c.title = title;
-    c.width = width;
-    c.format = format;
-    c.readOnly = true;
-    return c;
 }
 
 } // namespace
@@ -145,7 +94,7 @@ Tfrm_scrwddj::Tfrm_scrwddj(QWidget* parent)
     dt_rwd_->addCalculatedField(QStringLiteral("kcsl_c"), [this](const DataSet&, int) { return kcsl_; });
     dt_rwd_->addCalculatedField(QStringLiteral("kykc_c"), [this](const DataSet&, int) { return kykc_; });
     build();
-    connect(binding_, &FieldBinding::refused, this, [](const QString& text) { showError(text); });
+    connect(binding_, &FieldBinding::refused, this, &ShowError);
 }
 
 Tfrm_scrwddj::~Tfrm_scrwddj() = default;
@@ -251,21 +200,21 @@ void Tfrm_scrwddj::build()
     grd_rwdsub_ = new DataGrid(this);
     grd_rwdsub_->setObjectName(QStringLiteral("grd_rwdsub"));
     QList<DataGrid::ColumnSpec> cols{
-        col(QStringLiteral("sub_jgxh"), QStringLiteral("序号"), 45, QStringLiteral("0")),
-        col(QStringLiteral("SUB_GXBH"), QStringLiteral("工序编号"), 70),
-        col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 110),
-        col(QStringLiteral("SUB_JLSL"), QStringLiteral("计划数量"), 75, QStringLiteral("0.##")),
-        col(QStringLiteral("SUB_TLSL"), QStringLiteral("投入数量"), 75, QStringLiteral("0.##")),
-        col(QStringLiteral("SUB_ZPSL"), QStringLiteral("正品"), 65, QStringLiteral("0.##")),
-        col(QStringLiteral("SUB_HYPSL"), QStringLiteral("回用品数量"), 80, QStringLiteral("0.##")),
-        col(QStringLiteral("SUB_PFSL"), QStringLiteral("报废数量"), 75, QStringLiteral("0.##")),
-        col(QStringLiteral("SUB_ZT"), QStringLiteral("状态"), 60),
-        col(QStringLiteral("SUB_WHF"), QStringLiteral("委外否"), 55),
-        col(QStringLiteral("SUB_JSFS"), QStringLiteral("结算方式"), 65),
-        col(QStringLiteral("SUB_JSKSRQ"), QStringLiteral("实际开始日期"), 95, QStringLiteral("yyyy-MM-dd")),
-        col(QStringLiteral("SUB_JSJSRQ"), QStringLiteral("实际完工日期"), 95, QStringLiteral("yyyy-MM-dd")),
-        col(QStringLiteral("sub_czy"), QStringLiteral("领料人"), 130),
-        col(QStringLiteral("SUB_BZ"), QStringLiteral("备注"), 160),
+        Col(QStringLiteral("sub_jgxh"), QStringLiteral("序号"), 45).format(QStringLiteral("0")),
+        Col(QStringLiteral("SUB_GXBH"), QStringLiteral("工序编号"), 70),
+        Col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 110),
+        Col(QStringLiteral("SUB_JLSL"), QStringLiteral("计划数量"), 75).format(QStringLiteral("0.##")),
+        Col(QStringLiteral("SUB_TLSL"), QStringLiteral("投入数量"), 75).format(QStringLiteral("0.##")),
+        Col(QStringLiteral("SUB_ZPSL"), QStringLiteral("正品"), 65).format(QStringLiteral("0.##")),
+        Col(QStringLiteral("SUB_HYPSL"), QStringLiteral("回用品数量"), 80).format(QStringLiteral("0.##")),
+        Col(QStringLiteral("SUB_PFSL"), QStringLiteral("报废数量"), 75).format(QStringLiteral("0.##")),
+        Col(QStringLiteral("SUB_ZT"), QStringLiteral("状态"), 60),
+        Col(QStringLiteral("SUB_WHF"), QStringLiteral("委外否"), 55),
+        Col(QStringLiteral("SUB_JSFS"), QStringLiteral("结算方式"), 65),
+        Col(QStringLiteral("SUB_JSKSRQ"), QStringLiteral("实际开始日期"), 95).format(QStringLiteral("yyyy-MM-dd")),
+        Col(QStringLiteral("SUB_JSJSRQ"), QStringLiteral("实际完工日期"), 95).format(QStringLiteral("yyyy-MM-dd")),
+        Col(QStringLiteral("sub_czy"), QStringLiteral("领料人"), 130),
+        Col(QStringLiteral("SUB_BZ"), QStringLiteral("备注"), 160),
     };
     cols[0].hideRepeats = true;
     cols[8].pickList = {{0, QStringLiteral("未完成")}, {1, QStringLiteral("已完成")}};
@@ -274,7 +223,7 @@ void Tfrm_scrwddj::build()
     grd_rwdsub_->setColumns(cols);
     grd_rwdsub_->setReadOnly(true);
     grd_rwdsub_->setDataSet(dt_rwdsub_);
-    connect(grd_rwdsub_, &DataGrid::refused, this, [](const QString& text) { showError(text); });
+    ShowRefusals(grd_rwdsub_);
     connect(grd_rwdsub_, &QAbstractItemView::doubleClicked, this, [this] { BitBtn7Click(); });
     connect(dt_rwdsub_, &DataSet::currentChanged, this, [this] { updateFinishCaption(); });
     connect(dt_rwdsub_, &DataSet::reset, this, [this] { updateFinishCaption(); });
@@ -300,15 +249,10 @@ void Tfrm_scrwddj::build()
     printButton->setObjectName(QStringLiteral("btn_dy"));
     printButton->setAutoDefault(false);
     auto* menu = new QMenu(printButton);
-    const auto action = [this, menu](const char* name, const QString& text, void (Tfrm_scrwddj::*fn)()) {
-        auto* a = menu->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, fn);
-    };
-    action("act_dy", QStringLiteral("打    印"), &Tfrm_scrwddj::PrintClick);
-    action("act_dysj", QStringLiteral("打印设计"), &Tfrm_scrwddj::PrintDesignClick);
+    AddAction(menu, "act_dy", QStringLiteral("打    印"), this, &Tfrm_scrwddj::PrintClick);
+    AddAction(menu, "act_dysj", QStringLiteral("打印设计"), this, &Tfrm_scrwddj::PrintDesignClick);
     menu->addSeparator();
-    action("act_dcexcel", QStringLiteral("导出EXCEL"), &Tfrm_scrwddj::ExportClick);
+    AddAction(menu, "act_dcexcel", QStringLiteral("导出EXCEL"), this, &Tfrm_scrwddj::ExportClick);
     printButton->setMenu(menu);
     bar->addWidget(printButton);
     bar->addSpacing(16);
@@ -348,24 +292,24 @@ void Tfrm_scrwddj::OpenStored(QWidget* parent, int sheetId)
 void Tfrm_scrwddj::PrepareNew()
 {
     sheetId_ = 0;
-    if (!guarded([this] { openData(-1); }))
+    if (!Guarded([this] { openData(-1); }))
         return;
-    guarded([this] {
+    Guarded([this] {
         dt_rwd_->append();
-        dt_rwd_->setValue(QStringLiteral("XDRQ"), adoc().serverDate());
+        dt_rwd_->setValue(QStringLiteral("XDRQ"), Adoc().serverDate());
         dt_rwd_->setValue(QStringLiteral("wgzt"), 0);
         dt_rwd_->post();
     });
     // Without a number the user may still type one.
-    guarded([this] {
-        dt_rwd_->setValue(QStringLiteral("RWDH"), NextDocumentNumber(adoc(), QStringLiteral("RWDH"), 3));
+    Guarded([this] {
+        dt_rwd_->setValue(QStringLiteral("RWDH"), NextDocumentNumber(Adoc(), QStringLiteral("RWDH"), 3));
         dt_rwd_->post();
     });
 }
 
 void Tfrm_scrwddj::PrepareStored(int sheetId)
 {
-    guarded([&] {
+    Guarded([&] {
         openData(sheetId);
         sheetId_ = dt_rwd_->isEmpty() ? 0 : sheetId;
     });
@@ -373,7 +317,7 @@ void Tfrm_scrwddj::PrepareStored(int sheetId)
 
 void Tfrm_scrwddj::openData(int id)
 {
-    Db& db = adoc();
+    Db& db = Adoc();
     dt_rwd_->open(db, kHeaderSql, {id});
     loadedRwdh_ = dt_rwd_->isEmpty() ? QString() : dt_rwd_->asString(QStringLiteral("RWDH")).trimmed();
     dt_rwdsub_->open(db, kLinesSql, {id});
@@ -386,7 +330,7 @@ void Tfrm_scrwddj::computeStock()
     kcsl_ = kykc_ = QVariant();
     const int material = dt_rwd_->isEmpty() ? 0 : dt_rwd_->asInt(QStringLiteral("dywpid"));
     if (material > 0) {
-        TJC_WPINFO item(adoc());
+        TJC_WPINFO item(Adoc());
         item.LoadById(material);
         kcsl_ = item.StockOnHand();
         kykc_ = item.AvailableStock();
@@ -396,7 +340,7 @@ void Tfrm_scrwddj::computeStock()
 
 void Tfrm_scrwddj::reloadLines(int locateId)
 {
-    guarded([&] {
+    Guarded([&] {
         dt_rwdsub_->reopen();
         if (locateId > 0)
             dt_rwdsub_->locate(QStringLiteral("ID"), locateId);
@@ -414,7 +358,7 @@ void Tfrm_scrwddj::refreshFigures()
     static const QStringList figures{QStringLiteral("SJWGSL"), QStringLiteral("hypsl"), QStringLiteral("pfsl"),
                                      QStringLiteral("sjtlsl"), QStringLiteral("cztksl"), QStringLiteral("wgzt"),
                                      QStringLiteral("ZT"), QStringLiteral("shy"), QStringLiteral("gxbh")};
-    QSqlQuery q = adoc().exec(QStringLiteral("select ") + figures.join(QLatin1Char(',')) + QStringLiteral(" from SC_RWD where ID=?"),
+    QSqlQuery q = Adoc().exec(QStringLiteral("select ") + figures.join(QLatin1Char(',')) + QStringLiteral(" from SC_RWD where ID=?"),
                               {sheetId_});
     if (q.next())
         for (int k = 0; k < figures.size(); ++k)
@@ -447,7 +391,7 @@ QVariant Tfrm_scrwddj::headerValue(const QString& field) const
 
 bool Tfrm_scrwddj::postHeader()
 {
-    return guarded([this] {
+    return Guarded([this] {
         if (!dt_rwd_->isOpen())
             throw Error(QStringLiteral("错误:数据集没有打开"));
         dt_rwd_->checkBrowseMode();
@@ -463,8 +407,8 @@ void Tfrm_scrwddj::ChooseItem(const QString& searchText)
     const std::optional<QVariantMap> chosen = Tfrm_wpsel::Pick(this, searchText);
     if (!chosen)
         return;
-    guarded([&] {
-        Db& db = adoc();
+    Guarded([&] {
+        Db& db = Adoc();
         TJC_WPINFO item(db);
         item.LoadById(chosen->value(QStringLiteral("ID")));
         if (!item.Found)
@@ -494,7 +438,7 @@ void Tfrm_scrwddj::ChooseRoute()
     const std::optional<QVariantMap> chosen = Tfrm_gygxinfo::Pick(this);
     if (!chosen)
         return;
-    guarded([&] {
+    Guarded([&] {
         dt_rwd_->setValue(QStringLiteral("GYLXID"), chosen->value(QStringLiteral("ID")).toInt());
         dt_rwd_->setValue(QStringLiteral("gy_gymc"), chosen->value(QStringLiteral("GY_GYMC")));
         dt_rwd_->post();
@@ -503,7 +447,7 @@ void Tfrm_scrwddj::ChooseRoute()
 
 void Tfrm_scrwddj::RecomputeFeed()
 {
-    guarded([this] {
+    Guarded([this] {
         if (!dt_rwd_->isOpen() || dt_rwd_->isEmpty())
             return;
         const double feed = toNumber(dt_rwd_->value(QStringLiteral("JLSL"))) * toNumber(dt_rwd_->value(QStringLiteral("clyl")));
@@ -553,8 +497,8 @@ void Tfrm_scrwddj::BitBtn1Click()
     int id = sheetId_;
     // The lines come from the route in the same transaction as the sheet: a failure half way
     // leaves neither a sheet without its route nor a route half made.
-    const bool ok = run([&] {
-        Slotted<TSC_RWD> sheet(&tdblink::SC_RWD);
+    const bool ok = RunScreenCommand([&] {
+        DbLinkSlot<Sheet> sheet(&tdblink::SC_RWD);
         storeInto(*sheet);
         id = sheet->ID();
         sheet->GenerateLinesFromRoute();
@@ -562,8 +506,8 @@ void Tfrm_scrwddj::BitBtn1Click()
     if (!ok) {
         // Another client may have taken the number: draw a fresh one, so that pressing
         // "确定更改" again stores the sheet.
-        guarded([&] {
-            Db& db = adoc();
+        Guarded([&] {
+            Db& db = Adoc();
             const int clashes =
                 wasNew ? db.scalar(QStringLiteral("select count(*) from SC_RWD where RWDH=?"), {number}).toInt()
                        : db.scalar(QStringLiteral("select count(*) from SC_RWD where RWDH=? and RWDH<>?"), {number, loadedRwdh_})
@@ -576,15 +520,15 @@ void Tfrm_scrwddj::BitBtn1Click()
         return;
     }
     int open = 0;
-    guarded([&] {
-        open = adoc()
+    Guarded([&] {
+        open = Adoc()
                    .scalar(QStringLiteral("select count(*) from SC_RWD where WPID=? and coalesce(wgzt,0)=0"),
                            {headerValue(QStringLiteral("WPID")).toInt()})
                    .toInt();
     });
     Info((open > 1 ? QStringLiteral("已经产生了，重复的记录数 ,") : QString()) + QStringLiteral("保存成功!!!"), kTip);
     sheetId_ = id;
-    guarded([&] { openData(id); });
+    Guarded([&] { openData(id); });
 }
 
 bool Tfrm_scrwddj::storeHeaderSilently()
@@ -592,15 +536,15 @@ bool Tfrm_scrwddj::storeHeaderSilently()
     if (!postHeader())
         return false;
     int id = sheetId_;
-    const bool ok = run([&] {
-        Slotted<TSC_RWD> sheet(&tdblink::SC_RWD);
+    const bool ok = RunScreenCommand([&] {
+        DbLinkSlot<Sheet> sheet(&tdblink::SC_RWD);
         storeInto(*sheet);
         id = sheet->ID();
     });
     if (!ok)
         return false;
     sheetId_ = id;
-    return guarded([&] { openData(id); });
+    return Guarded([&] { openData(id); });
 }
 
 // ---- lines
@@ -608,7 +552,7 @@ bool Tfrm_scrwddj::storeHeaderSilently()
 Tfrm_scrwdgx::NewLine Tfrm_scrwddj::NewLineProposal()
 {
     Tfrm_scrwdgx::NewLine line;
-    Db& db = adoc();
+    Db& db = Adoc();
     line.sheetId = sheetId_;
     line.rwdh = headerValue(QStringLiteral("RWDH")).toString().trimmed();
     line.wpid = headerValue(QStringLiteral("WPID")).toInt();
@@ -649,7 +593,7 @@ void Tfrm_scrwddj::BitBtn2Click()
     if (!storeHeaderSilently())
         return;
     Tfrm_scrwdgx::NewLine line;
-    if (!guarded([&] { line = NewLineProposal(); }))
+    if (!Guarded([&] { line = NewLineProposal(); }))
         return;
     if (Tfrm_scrwdgx::OpenNew(this, line))
         reloadLines();
@@ -686,20 +630,15 @@ void Tfrm_scrwddj::BitBtn4Click()
     if (!dialogs().confirm(QStringLiteral("删除当前记录吗?")))
         return;
     int records = 0;
-    if (!guarded([&] {
-            Db& db = adoc();
+    if (!Guarded([&] {
+            Db& db = Adoc();
             records = db.scalar(QStringLiteral("select count(*) from SC_RKD where SUB_FID=?"), {id}).toInt()
                       + db.scalar(QStringLiteral("select count(*) from SC_LLD where SUB_FID=?"), {id}).toInt();
         }))
         return;
     if (records > 0 && !dialogs().confirm(QStringLiteral("当前已经有发生的记录，确认删除吗?")))
         return;
-    const bool ok = run([&] {
-        Slotted<TSC_RWDSUB> line(&tdblink::SC_RWDSUB);
-        line->LoadById(id);
-        line->Delete();
-    });
-    if (!ok)
+    if (!DeleteStored<Line>(&tdblink::SC_RWDSUB, id))
         return;
     Info(QStringLiteral("删除成功!!"), kTip);
     reloadLines();
@@ -714,8 +653,8 @@ void Tfrm_scrwddj::BitBtn5Click()
     const int id = currentLineId();
     if (id <= 0)
         return;
-    const bool ok = run([&] {
-        Slotted<TSC_RWDSUB> line(&tdblink::SC_RWDSUB);
+    const bool ok = RunScreenCommand([&] {
+        DbLinkSlot<Line> line(&tdblink::SC_RWDSUB);
         line->LoadById(id);
         if (line->SUB_ZT() != 0)
             line->CancelApprove();
@@ -732,24 +671,14 @@ void Tfrm_scrwddj::BitBtn5Click()
 
 void Tfrm_scrwddj::PrintClick()
 {
-    if (!postHeader())
-        return;
-    TemplateData data;
-    if (!dt_rwd_->isEmpty())
-        data.master = dt_rwd_->rowMap(dt_rwd_->currentRow());
-    data.detail = TemplateData::rowsOf(grd_rwdsub_->model());
-    TemplatePrinter().preview(kTemplate, data);
+    if (postHeader())
+        TemplatePrinter().preview(kTemplate, printData(dt_rwd_, grd_rwdsub_));
 }
 
 void Tfrm_scrwddj::PrintDesignClick()
 {
-    if (!postHeader())
-        return;
-    TemplateData data;
-    if (!dt_rwd_->isEmpty())
-        data.master = dt_rwd_->rowMap(dt_rwd_->currentRow());
-    data.detail = TemplateData::rowsOf(grd_rwdsub_->model());
-    TemplatePrinter().design(kTemplate, data);
+    if (postHeader())
+        TemplatePrinter().design(kTemplate, printData(dt_rwd_, grd_rwdsub_));
 }
 
 void Tfrm_scrwddj::ExportClick() { ExportGridToExcel(grd_rwdsub_); }

@@ -1,6 +1,7 @@
 #include "production/frm_scrwdgx.h"
 
 #include "app/datamodule.h"
+#include "app/screencommand.h"
 #include "data/objects/issues.h"
 #include "data/objects/tasksheet.h"
 #include "masterdata/frm_gxinfo.h"
@@ -8,10 +9,13 @@
 #include "masterdata/frm_ryinfo.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
+#include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
+#include "platform/widgets/gridcol.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/screenerrors.h"
 #include "platform/widgets/templateprint.h"
 
 #include <QAction>
@@ -46,30 +50,6 @@ const QString kFillInTemplate = QStringLiteral("部件加工卡套打");
 const QString kCardTemplate = QStringLiteral("部件加工卡打印");
 const QString kSheetTemplate = QStringLiteral("部件生产单");
 
-Db& adoc()
-{
-    if (!DM)
-        throw Error(QStringLiteral("错误:数据库没有连接"));
-    return DM->adoc;
-}
-
-void showError(const QString& text)
-{
-    if (!text.isEmpty())
-        dialogs().error(text);
-}
-
-bool guarded(const std::function<void()>& op)
-{
-    try {
-        op();
-        return true;
-    } catch (const Error& e) {
-        showError(e.text());
-    }
-    return false;
-}
-
 ProductionSettings settings()
 {
     return CurrentOperator ? ProductionSettings::Of(*CurrentOperator) : ProductionSettings{};
@@ -83,6 +63,21 @@ QString dayPart(const QDate& d, bool month)
     if (!d.isValid())
         return {};
     return QString::number(month ? d.month() : d.day());
+}
+
+// The part and its plan, as the fill-in sheet and the process card both print them.
+void insertPartVars(QVariantMap& v, const DataSet& l)
+{
+    QString group;
+    Guarded([&] {
+        group = Adoc().scalar(QStringLiteral("select wp_cplb from JC_WPINFO where ID=?"), {l.asInt(QStringLiteral("sub_wpid"))}).toString();
+    });
+    v.insert(QStringLiteral("产品归属"), group);
+    v.insert(QStringLiteral("部件名称"), l.asString(QStringLiteral("wp_mc")));
+    v.insert(QStringLiteral("图号"), l.asString(QStringLiteral("wp_xh")));
+    v.insert(QStringLiteral("材料及规格"), l.asString(QStringLiteral("wp_gg")));
+    v.insert(QStringLiteral("工艺"), l.asString(QStringLiteral("GXMC")));
+    v.insert(QStringLiteral("计划数量"), numText(toNumber(l.value(QStringLiteral("SUB_JLSL")))));
 }
 
 // A date editor that can be empty: blank until the user starts on it, when it begins at
@@ -146,16 +141,6 @@ QLineEdit* lineEdit(QWidget* parent, const QString& name, bool readOnly)
     return e;
 }
 
-DataGrid::ColumnSpec col(const QString& field, const QString& title, int width, const QString& format = {})
-{
-    DataGrid::ColumnSpec c;
-    c.field = field;
-    c.title = title;
-    c.width = width;
-    c.format = format;
-    return c;
-}
-
 const QString kQty = QStringLiteral("0.####");
 const QString kDate = QStringLiteral("yyyy-MM-dd");
 
@@ -175,7 +160,7 @@ Tfrm_scrwdgx::Tfrm_scrwdgx(QWidget* parent)
     dt_djinfo_->setObjectName(QStringLiteral("dt_djinfo"));
     dt_djinfo_->setColumns({QStringLiteral("flrq"), QStringLiteral("llr"), QStringLiteral("llsl"), QStringLiteral("rkrq"),
                             QStringLiteral("rky"), QStringLiteral("zpsl"), QStringLiteral("hypsl"), QStringLiteral("cztksl")});
-    connect(binding_, &FieldBinding::refused, this, &showError);
+    connect(binding_, &FieldBinding::refused, this, &ShowError);
 
     // ---- the line
     auto* head = new QGroupBox(this);
@@ -399,11 +384,11 @@ void Tfrm_scrwdgx::buildGrids()
 {
     grd_lyd_ = new DataGrid(this);
     grd_lyd_->setObjectName(QStringLiteral("grd_lyd"));
-    QList<DataGrid::ColumnSpec> lyd{col(QStringLiteral("SUB_FLRQ"), QStringLiteral("发料时间"), 86, kDate),
-                                    col(QStringLiteral("SUB_CZY"), QStringLiteral("操作员"), 84),
-                                    col(QStringLiteral("SUB_LLSL"), QStringLiteral("实发数"), 62, kQty),
-                                    col(QStringLiteral("sub_zl"), QStringLiteral("重量"), 54, kQty),
-                                    col(QStringLiteral("SUB_BZ"), QStringLiteral("备注"), 90)};
+    QList<DataGrid::ColumnSpec> lyd{Col(QStringLiteral("SUB_FLRQ"), QStringLiteral("发料时间"), 86).format(kDate).editable(),
+                                    Col(QStringLiteral("SUB_CZY"), QStringLiteral("操作员"), 84).editable(),
+                                    Col(QStringLiteral("SUB_LLSL"), QStringLiteral("实发数"), 62).format(kQty).editable(),
+                                    Col(QStringLiteral("sub_zl"), QStringLiteral("重量"), 54).format(kQty).editable(),
+                                    Col(QStringLiteral("SUB_BZ"), QStringLiteral("备注"), 90).editable()};
     lyd[2].footerSum = true;
     lyd[1].onButton = [this](DataGrid& g) { ChooseWorker(&g); };
     grd_lyd_->setColumns(lyd);
@@ -413,18 +398,18 @@ void Tfrm_scrwdgx::buildGrids()
 
     grd_rkd_ = new DataGrid(this);
     grd_rkd_->setObjectName(QStringLiteral("grd_rkd"));
-    QList<DataGrid::ColumnSpec> rkd{col(QStringLiteral("SUB_CZY"), QStringLiteral("操作员"), 84),
-                                    col(QStringLiteral("SUB_RKRQ"), QStringLiteral("入库日期"), 86, kDate),
-                                    col(QStringLiteral("SUB_ZPSL"), QStringLiteral("正品数量"), 62, kQty),
-                                    col(QStringLiteral("sub_zl"), QStringLiteral("重量"), 48, kQty),
-                                    col(QStringLiteral("SUB_HYPSL"), QStringLiteral("回用品数量"), 72, kQty),
-                                    col(QStringLiteral("SUB_PFSL"), QStringLiteral("报废数量"), 62, kQty),
-                                    col(QStringLiteral("sub_cztksl"), QStringLiteral("材质退库"), 62, kQty),
-                                    col(QStringLiteral("sub_ljsj"), QStringLiteral("小时"), 44, kQty),
-                                    col(QStringLiteral("sub_pfkk"), QStringLiteral("报废扣款"), 62, kQty),
-                                    col(QStringLiteral("sub_jqdj"), QStringLiteral("单件工资"), 66, kQty),
-                                    col(QStringLiteral("sub_jqgz"), QStringLiteral("计件工资"), 70, QStringLiteral("0.00")),
-                                    col(QStringLiteral("SUB_BZ"), QStringLiteral("备注"), 80)};
+    QList<DataGrid::ColumnSpec> rkd{Col(QStringLiteral("SUB_CZY"), QStringLiteral("操作员"), 84).editable(),
+                                    Col(QStringLiteral("SUB_RKRQ"), QStringLiteral("入库日期"), 86).format(kDate).editable(),
+                                    Col(QStringLiteral("SUB_ZPSL"), QStringLiteral("正品数量"), 62).format(kQty).editable(),
+                                    Col(QStringLiteral("sub_zl"), QStringLiteral("重量"), 48).format(kQty).editable(),
+                                    Col(QStringLiteral("SUB_HYPSL"), QStringLiteral("回用品数量"), 72).format(kQty).editable(),
+                                    Col(QStringLiteral("SUB_PFSL"), QStringLiteral("报废数量"), 62).format(kQty).editable(),
+                                    Col(QStringLiteral("sub_cztksl"), QStringLiteral("材质退库"), 62).format(kQty).editable(),
+                                    Col(QStringLiteral("sub_ljsj"), QStringLiteral("小时"), 44).format(kQty).editable(),
+                                    Col(QStringLiteral("sub_pfkk"), QStringLiteral("报废扣款"), 62).format(kQty).editable(),
+                                    Col(QStringLiteral("sub_jqdj"), QStringLiteral("单件工资"), 66).format(kQty).editable(),
+                                    Col(QStringLiteral("sub_jqgz"), QStringLiteral("计件工资"), 70).format(QStringLiteral("0.00")).editable(),
+                                    Col(QStringLiteral("SUB_BZ"), QStringLiteral("备注"), 80).editable()};
     rkd[0].onButton = [this](DataGrid& g) { ChooseWorker(&g); };
     for (int c : {2, 4, 5, 7, 10})
         rkd[c].footerSum = true;
@@ -444,7 +429,7 @@ void Tfrm_scrwdgx::buildGrids()
                 return;
             const QDateTime was = toDateTime(ds.value(stampField));
             if (!was.isValid() || was.date() != d)
-                ds.setValue(stampField, QDateTime(d, adoc().serverNow().time()));
+                ds.setValue(stampField, QDateTime(d, Adoc().serverNow().time()));
         };
     };
     dt_lyd_->beforePost = stamp(QStringLiteral("SUB_FLRQ"), QStringLiteral("sub_flrq1"));
@@ -453,19 +438,17 @@ void Tfrm_scrwdgx::buildGrids()
 
 void Tfrm_scrwdgx::setupEntryGrid(DataGrid* grid, DataSet* ds, const char* deleteName)
 {
-    connect(grid, &DataGrid::refused, this, &showError);
+    ShowRefusals(grid);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->installEventFilter(this);
 
     // "删除" takes the row off the grid; the database follows at the next "保存".
-    auto* del = new QAction(QStringLiteral("删除"), grid);
-    del->setObjectName(QString::fromLatin1(deleteName));
-    grid->addAction(del);
+    QAction* del = AddAction(grid, deleteName, QStringLiteral("删除"));
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(del, &QAction::triggered, this, [ds] {
         if (!ds->isOpen() || ds->isEmpty())
             return;
-        guarded([ds] {
+        Guarded([ds] {
             if (ds->state() == DataSet::Insert) {
                 ds->cancel();
                 return;
@@ -509,7 +492,7 @@ bool Tfrm_scrwdgx::eventFilter(QObject* watched, QEvent* event)
         return 0;
     };
     auto appendRow = [&] {
-        guarded([&] {
+        Guarded([&] {
             ds->append();
             grid->setCurrentColumn(firstEditable());
         });
@@ -535,15 +518,15 @@ bool Tfrm_scrwdgx::eventFilter(QObject* watched, QEvent* event)
 
 void Tfrm_scrwdgx::openRows(int lineId)
 {
-    dt_lyd_->open(adoc(), QStringLiteral("select * from SC_LLD where SUB_FID=? order by ID"), {lineId});
-    dt_rkd_->open(adoc(), QStringLiteral("select * from SC_RKD where SUB_FID=? order by ID"), {lineId});
+    dt_lyd_->open(Adoc(), QStringLiteral("select * from SC_LLD where SUB_FID=? order by ID"), {lineId});
+    dt_rkd_->open(Adoc(), QStringLiteral("select * from SC_RKD where SUB_FID=? order by ID"), {lineId});
 }
 
 void Tfrm_scrwdgx::PrepareNew(const NewLine& line)
 {
     tag_ = 0;
-    guarded([&] {
-        dt_rwdsub_->open(adoc(), kLineSql, {-1});
+    Guarded([&] {
+        dt_rwdsub_->open(Adoc(), kLineSql, {-1});
         dt_rwdsub_->append();
         const QList<QPair<QString, QVariant>> values{
             {QStringLiteral("sub_jgxh"), line.jgxh},        {QStringLiteral("SUB_GXBH"), line.gxbh},
@@ -570,8 +553,8 @@ void Tfrm_scrwdgx::PrepareStored(int lineId, bool readOnly)
     tag_ = 1;
     readOnly_ = readOnly;
     save_->setVisible(!readOnly);
-    guarded([&] {
-        dt_rwdsub_->open(adoc(), kLineSql, {lineId});
+    Guarded([&] {
+        dt_rwdsub_->open(Adoc(), kLineSql, {lineId});
         openRows(lineId);
     });
     binding_->refresh();
@@ -599,10 +582,10 @@ QString Tfrm_scrwdgx::quotaText() const { return quota_->text(); }
 void Tfrm_scrwdgx::refreshQuota()
 {
     QString text;
-    guarded([&] {
+    Guarded([&] {
         if (!dt_rwdsub_->isOpen() || dt_rwdsub_->isEmpty())
             return;
-        const QVariant v = adoc().scalar(QStringLiteral("select DJJE from JC_GXDEINFO where WPID=? and GXBH=? order by AUTOID limit 1"),
+        const QVariant v = Adoc().scalar(QStringLiteral("select DJJE from JC_GXDEINFO where WPID=? and GXBH=? order by AUTOID limit 1"),
                                          {dt_rwdsub_->asInt(QStringLiteral("sub_wpid")),
                                           dt_rwdsub_->asString(QStringLiteral("SUB_GXBH"))});
         if (v.isValid() && !v.isNull())
@@ -615,12 +598,12 @@ void Tfrm_scrwdgx::ChooseProcess()
 {
     if (!dt_rwdsub_->isOpen() || dt_rwdsub_->isEmpty())
         return;
-    guarded([&] {
-        const int route = adoc()
+    Guarded([&] {
+        const int route = Adoc()
                               .scalar(QStringLiteral("select GYLXID from SC_RWD where ID=?"),
                                       {dt_rwdsub_->asInt(QStringLiteral("SUB_FID"))})
                               .toInt();
-        const int steps = adoc()
+        const int steps = Adoc()
                               .scalar(QStringLiteral("select count(*) from JC_GXGY a left join JC_GXINFO b on a.GY_GXBH=b.GXBH "
                                                      "where a.GY_fID=?"),
                                       {route})
@@ -644,7 +627,7 @@ void Tfrm_scrwdgx::ChooseWorker(DataGrid* grid)
     if (!ds || !ds->isOpen())
         return;
     if (ds->isEmpty())
-        guarded([ds] { ds->append(); });
+        Guarded([ds] { ds->append(); });
     if (ds->isEmpty())
         return;
     pickWorker(grid, ds->currentRow(), displayText(ds->value(QStringLiteral("SUB_CZY"))).trimmed(), false);
@@ -659,7 +642,7 @@ void Tfrm_scrwdgx::pickWorker(DataGrid* grid, int row, const QString& text, bool
     if (!p || !ds->isOpen() || row < 0 || row >= ds->recordCount())
         return;
     const QString name = p->value(QStringLiteral("ryxm")).toString();
-    guarded([&] {
+    Guarded([&] {
         if (ds->currentRow() != row)
             ds->moveTo(row);
         ds->setValue(QStringLiteral("SUB_CZY"), name);
@@ -673,7 +656,7 @@ void Tfrm_scrwdgx::pickWorker(DataGrid* grid, int row, const QString& text, bool
 
 bool Tfrm_scrwdgx::postAll()
 {
-    return guarded([this] {
+    return Guarded([this] {
         for (DataSet* ds : {dt_rwdsub_, dt_lyd_, dt_rkd_})
             if (ds->isOpen())
                 ds->checkBrowseMode();
@@ -688,7 +671,7 @@ bool Tfrm_scrwdgx::BitBtn2Click()
         return false;
 
     // A coefficient that rounds to nothing (halves to even) counts as 1.
-    const bool prepared = guarded([this] {
+    const bool prepared = Guarded([this] {
         if (std::nearbyint(toNumber(dt_rwdsub_->value(QStringLiteral("sub_jqbl")))) == 0) {
             dt_rwdsub_->setValue(QStringLiteral("sub_jqbl"), 1.0);
             dt_rwdsub_->post();
@@ -699,11 +682,11 @@ bool Tfrm_scrwdgx::BitBtn2Click()
 
         // The last step of the item's own route finishes the part.
         if (!dt_rwdsub_->asBool(QStringLiteral("sub_endgx")) && !code.isEmpty()) {
-            const int route = adoc()
+            const int route = Adoc()
                                   .scalar(QStringLiteral("select wp_gyid from JC_WPINFO where ID=?"),
                                           {dt_rwdsub_->asInt(QStringLiteral("sub_wpid"))})
                                   .toInt();
-            const QString last = adoc()
+            const QString last = Adoc()
                                      .scalar(QStringLiteral("select GY_GXBH from JC_GXGY where GY_fID=? "
                                                             "order by gy_xh desc nulls last, ID desc limit 1"),
                                              {route})
@@ -718,7 +701,7 @@ bool Tfrm_scrwdgx::BitBtn2Click()
     if (!prepared)
         return false;
 
-    if (!RunCommand(adoc(), [this] { store(); }, &showError))
+    if (!RunScreenCommand([this] { store(); }))
         return false;
     Info(QStringLiteral("保存成功!!!"), kTip);
     accept();
@@ -727,7 +710,7 @@ bool Tfrm_scrwdgx::BitBtn2Click()
 
 void Tfrm_scrwdgx::store()
 {
-    Db& db = adoc();
+    Db& db = Adoc();
     const ProductionSettings st = settings();
     DataSet& l = *dt_rwdsub_;
 
@@ -872,16 +855,7 @@ TemplateData Tfrm_scrwdgx::fillInData()
     const QDate wgrq = toDate(l.value(QStringLiteral("SUB_JLWGRQ")));
     v.insert(QStringLiteral("下达月"), dayPart(xdrq, true));
     v.insert(QStringLiteral("下达日"), dayPart(xdrq, false));
-    QString group;
-    guarded([&] {
-        group = adoc().scalar(QStringLiteral("select wp_cplb from JC_WPINFO where ID=?"), {l.asInt(QStringLiteral("sub_wpid"))}).toString();
-    });
-    v.insert(QStringLiteral("产品归属"), group);
-    v.insert(QStringLiteral("部件名称"), l.asString(QStringLiteral("wp_mc")));
-    v.insert(QStringLiteral("图号"), l.asString(QStringLiteral("wp_xh")));
-    v.insert(QStringLiteral("材料及规格"), l.asString(QStringLiteral("wp_gg")));
-    v.insert(QStringLiteral("工艺"), l.asString(QStringLiteral("GXMC")));
-    v.insert(QStringLiteral("计划数量"), numText(toNumber(l.value(QStringLiteral("SUB_JLSL")))));
+    insertPartVars(v, l);
     v.insert(QStringLiteral("计划完成月"), dayPart(wgrq, true));
     v.insert(QStringLiteral("计划完成日"), dayPart(wgrq, false));
     if (!dt_lyd_->isEmpty()) {
@@ -911,16 +885,7 @@ TemplateData Tfrm_scrwdgx::cardData()
         return data;
     QVariantMap& v = data.vars;
     v.insert(QStringLiteral("下达时间"), toDate(l.value(QStringLiteral("sub_xdrq"))));
-    QString group;
-    guarded([&] {
-        group = adoc().scalar(QStringLiteral("select wp_cplb from JC_WPINFO where ID=?"), {l.asInt(QStringLiteral("sub_wpid"))}).toString();
-    });
-    v.insert(QStringLiteral("产品归属"), group);
-    v.insert(QStringLiteral("部件名称"), l.asString(QStringLiteral("wp_mc")));
-    v.insert(QStringLiteral("图号"), l.asString(QStringLiteral("wp_xh")));
-    v.insert(QStringLiteral("材料及规格"), l.asString(QStringLiteral("wp_gg")));
-    v.insert(QStringLiteral("工艺"), l.asString(QStringLiteral("GXMC")));
-    v.insert(QStringLiteral("计划数量"), numText(toNumber(l.value(QStringLiteral("SUB_JLSL")))));
+    insertPartVars(v, l);
     v.insert(QStringLiteral("计划完成时间"), toDate(l.value(QStringLiteral("SUB_JLWGRQ"))));
     v.insert(QStringLiteral("结算方式"), settlementText());
     if (!dt_lyd_->isEmpty()) {
