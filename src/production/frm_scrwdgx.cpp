@@ -173,6 +173,11 @@ Tfrm_scrwdgx::Tfrm_scrwdgx(QWidget* parent)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->addWidget(l, row, column);
     };
+    // A caption and its box to the right of it.
+    auto field = [&](const QString& text, QWidget* box, int row, int column) {
+        label(text, row, column);
+        g->addWidget(box, row, column + 1);
+    };
 
     auto* rwdh = lineEdit(head, QStringLiteral("SUB_RWDH"), true);
     auto* xdrq = new DateBox(false, head);
@@ -216,10 +221,8 @@ Tfrm_scrwdgx::Tfrm_scrwdgx(QWidget* parent)
     auto* czy = lineEdit(head, QStringLiteral("sub_czy"), true);
 
     // Four pairs of caption and editor per row.
-    label(QStringLiteral("生产任务单号："), 0, 0);
-    g->addWidget(rwdh, 0, 1);
-    label(QStringLiteral("下达日期："), 0, 2);
-    g->addWidget(xdrq, 0, 3);
+    field(QStringLiteral("生产任务单号："), rwdh, 0, 0);
+    field(QStringLiteral("下达日期："), xdrq, 0, 2);
     label(QStringLiteral("序    号："), 0, 4);
     auto* seq = new QHBoxLayout;
     seq->setSpacing(4);
@@ -227,12 +230,9 @@ Tfrm_scrwdgx::Tfrm_scrwdgx(QWidget* parent)
     seq->addWidget(bjh, 1);
     g->addLayout(seq, 0, 5);
 
-    label(QStringLiteral("部件名称："), 1, 0);
-    g->addWidget(wpmc, 1, 1);
-    label(QStringLiteral("图号："), 1, 2);
-    g->addWidget(wpxh, 1, 3);
-    label(QStringLiteral("材料及规格："), 1, 4);
-    g->addWidget(wpgg, 1, 5);
+    field(QStringLiteral("部件名称："), wpmc, 1, 0);
+    field(QStringLiteral("图号："), wpxh, 1, 2);
+    field(QStringLiteral("材料及规格："), wpgg, 1, 4);
 
     label(QStringLiteral("工序名称："), 2, 0);
     auto* gx = new QHBoxLayout;
@@ -240,22 +240,15 @@ Tfrm_scrwdgx::Tfrm_scrwdgx(QWidget* parent)
     gx->addWidget(gxmc_);
     gx->addWidget(gxBtn);
     g->addLayout(gx, 2, 1);
-    label(QStringLiteral("计划数量："), 2, 2);
-    g->addWidget(jlsl, 2, 3);
-    label(QStringLiteral("计划投料量："), 2, 4);
-    g->addWidget(jltlsl, 2, 5);
+    field(QStringLiteral("计划数量："), jlsl, 2, 2);
+    field(QStringLiteral("计划投料量："), jltlsl, 2, 4);
 
-    label(QStringLiteral("计划开始日期："), 3, 0);
-    g->addWidget(jlksrq, 3, 1);
-    label(QStringLiteral("计划完成日期："), 3, 2);
-    g->addWidget(jlwgrq, 3, 3);
-    label(QStringLiteral("结算方式："), 3, 4);
-    g->addWidget(jsfs_, 3, 5);
+    field(QStringLiteral("计划开始日期："), jlksrq, 3, 0);
+    field(QStringLiteral("计划完成日期："), jlwgrq, 3, 2);
+    field(QStringLiteral("结算方式："), jsfs_, 3, 4);
 
-    label(QStringLiteral("实际开始日期："), 4, 0);
-    g->addWidget(jsksrq, 4, 1);
-    label(QStringLiteral("实际结束日期："), 4, 2);
-    g->addWidget(jsjsrq, 4, 3);
+    field(QStringLiteral("实际开始日期："), jsksrq, 4, 0);
+    field(QStringLiteral("实际结束日期："), jsjsrq, 4, 2);
     auto* flags = new QHBoxLayout;
     flags->addWidget(whf);
     flags->addSpacing(16);
@@ -263,12 +256,9 @@ Tfrm_scrwdgx::Tfrm_scrwdgx(QWidget* parent)
     flags->addStretch();
     g->addLayout(flags, 4, 5);
 
-    label(QStringLiteral("单件工资："), 5, 0);
-    g->addWidget(lrgz, 5, 1);
-    label(QStringLiteral("计件系数："), 5, 2);
-    g->addWidget(jqbl, 5, 3);
-    label(QStringLiteral("计件定额："), 5, 4);
-    g->addWidget(quota_, 5, 5);
+    field(QStringLiteral("单件工资："), lrgz, 5, 0);
+    field(QStringLiteral("计件系数："), jqbl, 5, 2);
+    field(QStringLiteral("计件定额："), quota_, 5, 4);
 
     label(QStringLiteral("操作工："), 6, 0);
     g->addWidget(czy, 6, 1, 1, 5);
