@@ -7,6 +7,7 @@
 #include "data/objects/tasksheet.h"
 #include "masterdata/frm_gygxinfo.h"
 #include "masterdata/frm_wpsel.h"
+#include "masterdata/items_common.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/widgets/actions.h"
@@ -18,6 +19,7 @@
 #include "platform/widgets/screenerrors.h"
 #include "platform/widgets/templateprint.h"
 #include "platform/widgets/xlsxexport.h"
+#include "production/production_common.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -45,15 +47,10 @@ const QString kLinesSql = QStringLiteral(
     "select a.*,b.gxmc from SC_RWDSUB a left join JC_GXINFO b on a.SUB_GXBH=b.GXBH "
     "where a.SUB_FID=? order by a.sub_jgxh, a.ID");
 
-ProductionSettings settings()
-{
-    return CurrentOperator ? ProductionSettings::Of(*CurrentOperator) : ProductionSettings{};
-}
-
 // The production objects as DbLinkSlot makes them: on the connection, with the operator's settings.
 template <class T>
 struct WithSettings : T {
-    explicit WithSettings(Db& db) : T(db, settings()) {}
+    explicit WithSettings(Db& db) : T(db, production::OperatorSettings()) {}
 };
 using Sheet = WithSettings<TSC_RWD>;
 using Line = WithSettings<TSC_RWDSUB>;
@@ -66,16 +63,6 @@ TemplateData printData(const DataSet* header, DataGrid* lines)
         data.master = header->rowMap(header->currentRow());
     data.detail = TemplateData::rowsOf(lines->model());
     return data;
-}
-
-// A box the user reads but does not type into: greyed and passed over by Tab and Enter.
-void showOnly(QLineEdit* e)
-{
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::Window));
-    e->setPalette(p);
 }
 
 } // namespace
@@ -154,7 +141,7 @@ void Tfrm_scrwddj::build()
             if (number)
                 e->setAlignment(Qt::AlignRight);
             if (f.kind == ReadOnly || f.kind == ReadOnlyNumber)
-                showOnly(e);
+                items::ShowOnly(e);
             lines_.insert(f.field, e);
             editor = e;
         }

@@ -7,6 +7,7 @@
 #include "masterdata/frm_gxinfo.h"
 #include "masterdata/frm_gxsel.h"
 #include "masterdata/frm_ryinfo.h"
+#include "masterdata/items_common.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/widgets/actions.h"
@@ -17,6 +18,7 @@
 #include "platform/widgets/modal.h"
 #include "platform/widgets/screenerrors.h"
 #include "platform/widgets/templateprint.h"
+#include "production/production_common.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -49,11 +51,6 @@ const QString kLineSql = QStringLiteral(
 const QString kFillInTemplate = QStringLiteral("部件加工卡套打");
 const QString kCardTemplate = QStringLiteral("部件加工卡打印");
 const QString kSheetTemplate = QStringLiteral("部件生产单");
-
-ProductionSettings settings()
-{
-    return CurrentOperator ? ProductionSettings::Of(*CurrentOperator) : ProductionSettings{};
-}
 
 // Quantities print and show without trailing zeros.
 QString numText(double v) { return QString::number(roundTo(v, 4), 'g', 15); }
@@ -130,14 +127,8 @@ QLineEdit* lineEdit(QWidget* parent, const QString& name, bool readOnly)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setReadOnly(readOnly);
-    if (readOnly) {
-        // Shown for reading; Enter and Tab pass it by.
-        e->setFocusPolicy(Qt::ClickFocus);
-        QPalette p = e->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Window));
-        e->setPalette(p);
-    }
+    if (readOnly)
+        items::ShowOnly(e);
     return e;
 }
 
@@ -701,7 +692,7 @@ bool Tfrm_scrwdgx::BitBtn2Click()
 void Tfrm_scrwdgx::store()
 {
     Db& db = Adoc();
-    const ProductionSettings st = settings();
+    const ProductionSettings st = production::OperatorSettings();
     DataSet& l = *dt_rwdsub_;
 
     TSC_RWDSUB line(db, st);
