@@ -15,6 +15,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
 #include "platform/widgets/gridcol.h"
+#include "platform/widgets/gridops.h"
 #include "platform/widgets/modal.h"
 #include "platform/widgets/screenerrors.h"
 #include "platform/widgets/templateprint.h"
@@ -637,11 +638,12 @@ void Tfrm_scrwdgx::pickWorker(DataGrid* grid, int row, const QString& text, bool
 
 bool Tfrm_scrwdgx::postAll()
 {
+    // A cell still being typed in an entry grid counts as entered.
     return Guarded([this] {
-        for (DataSet* ds : {dt_rwdsub_, dt_lyd_, dt_rkd_})
-            if (ds->isOpen())
-                ds->checkBrowseMode();
-    });
+               if (dt_rwdsub_->isOpen())
+                   dt_rwdsub_->checkBrowseMode();
+           })
+           && PostPending(grd_lyd_) && PostPending(grd_rkd_);
 }
 
 bool Tfrm_scrwdgx::BitBtn2Click()
