@@ -1,6 +1,7 @@
 #pragma once
 // Rows written straight into the tables, so a test can set up exactly the state it needs.
 #include "platform/core/db.h"
+#include "support/dbcount.h"
 
 #include <QString>
 #include <QVariant>
@@ -59,8 +60,6 @@ inline void addLine(Db& db, int id, const QString& process, int settlement, bool
     db.execCount(QStringLiteral("insert into SC_RWDSUB(ID, SUB_FID, SUB_GXBH, SUB_JSFS, SUB_WHF) values(?,1,?,?,?)"),
                  {id, process, settlement, outsourced ? 1 : 0});
 }
-
-inline int count(Db& db, const QString& sql, const QVariantList& binds = {}) { return db.scalar(sql, binds).toInt(); }
 
 // (AUTOID, GXBH, DJJE) of an item's quota rows in key order.
 using QuotaRow = std::tuple<int, QString, double>;

@@ -17,7 +17,8 @@
 #include "support/xlsxread.h"
 #include "production/frm_scrwddj.h"
 #include "production/register_production.h"
-#include "support/testdb.h"
+#include "support/modalscript.h"
+#include "support/screenenv.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -57,25 +58,6 @@ T* child(QObject* w, const QString& name)
 
 void click(QObject* w, const char* name) { child<QPushButton>(w, QString::fromLatin1(name))->click(); }
 
-// Answers each modal window by its object name; a window nobody expected is closed.
-class Windows {
-public:
-    using Answer = std::function<int(QDialog*)>;
-    Windows() : guard_([this](QDialog* d) { return run(d); }) {}
-    void on(const QString& name, Answer a) { answers_[name] = std::move(a); }
-    QStringList shown;
-
-private:
-    int run(QDialog* d)
-    {
-        shown << d->objectName();
-        const auto it = answers_.find(d->objectName());
-        return it == answers_.end() ? QDialog::Rejected : it.value()(d);
-    }
-    QHash<QString, Answer> answers_;
-    ScopedModalHandler guard_;
-};
-
 // Every print handed to the preview goes into a PDF file instead of a window.
 class PdfSink {
 public:
@@ -108,33 +90,29 @@ QString pdfText(const QString& path)
 class TestTaskSheetEntry : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> tdb_;
-    std::unique_ptr<TDM> dm_;
-    std::unique_ptr<tdblink> link_;
-    std::unique_ptr<Tkh_yhyinfo> op_;
-    std::unique_ptr<ScopedDialogs> msgs_;
+    std::unique_ptr<ScreenEnv> env_;
     int opId_ = 0;
 
-    Db& db() { return dm_->adoc; }
+    Db& db() { return env_->db(); }
     int count(const QString& sql, const QVariantList& binds = {}) { return db().scalar(sql, binds).toInt(); }
-    ScriptedDialogs& msgs() { return msgs_->get(); }
+    ScriptedDialogs& msgs() { return env_->msgs(); }
 
     void grant(const QString& key)
     {
-        db().execCount(QStringLiteral("insert into SYS_CZYQXB(ryid, qxmc, qxzt) values(?,?,1)"), {opId_, key});
-        op_->Reload();
+        env_->grant(opId_, key);
+        CurrentOperator->Reload();
     }
     void setting(const QString& name, int value)
     {
         db().execCount(QStringLiteral("update SYS_CS set SVALUE=? where SNAME=?"), {value, name});
-        op_->Reload();
+        CurrentOperator->Reload();
     }
-    ProductionSettings settings() const { return ProductionSettings::Of(*op_); }
+    ProductionSettings settings() { return ProductionSettings::Of(*CurrentOperator); }
 
     // The last message shown, as "caption|text" for an information box, the text otherwise.
-    QString lastMessage() const
+    QString lastMessage()
     {
-        const auto* e = msgs_->get().last();
+        const auto* e = env_->msgs().last();
         if (!e)
             return {};
         return e->kind == Kind::Info ? e->caption + QLatin1Char('|') + e->text : e->text;
@@ -145,7 +123,7 @@ class TestTaskSheetEntry : public QObject {
     void chooseItem(Tfrm_scrwddj& f, int item)
     {
         const QString no = db().scalar(QStringLiteral("select WP_NO from JC_WPINFO where ID=?"), {item}).toString();
-        Windows w;
+        ModalScript w;
         w.on(QStringLiteral("Tfrm_wpsel"), [&](QDialog* d) {
             auto* p = static_cast<Tfrm_wpsel*>(d);
             p->search(no);
@@ -223,19 +201,13 @@ class TestTaskSheetEntry : public QObject {
 private slots:
     void init()
     {
-        tdb_ = std::make_unique<TestDb>(true, QStringLiteral("tst"));
-        dm_ = std::make_unique<TDM>(tdb_->settings());
-        QVERIFY(dm_->adoc.open());
-        DM = dm_.get();
-        link_ = std::make_unique<tdblink>();
-        DbLink = link_.get();
-        opId_ = db().scalar(QStringLiteral("insert into kh_yhyinfo(kh_no, kh_xm, kh_isczy) values('07','计划员',1) "
-                                           "returning autoid")).toInt();
-        op_ = std::make_unique<Tkh_yhyinfo>(db());
-        op_->LoadById(opId_);
-        CurrentOperator = op_.get();
+        ScreenEnv::Options o;
+        o.loggedIn = false;
+        o.demo = true;
+        env_ = std::make_unique<ScreenEnv>(o);
+        opId_ = env_->addStaff(QStringLiteral("07"), QStringLiteral("计划员"));
+        env_->loginAs(opId_);
         grant(QStringLiteral("scrwdzd"));
-        msgs_ = std::make_unique<ScopedDialogs>();
 
         Db& d = db();
         addRoute(d, 10, QStringLiteral("三道工序"));
@@ -258,14 +230,7 @@ private slots:
 
     void cleanup()
     {
-        msgs_.reset();
-        CurrentOperator = nullptr;
-        DbLink = nullptr;
-        DM = nullptr;
-        op_.reset();
-        link_.reset();
-        dm_.reset();
-        tdb_.reset();
+        env_.reset();
     }
 
     // "生产任务单制订" opens an empty sheet with a fresh number and today's date; the item
@@ -276,7 +241,7 @@ private slots:
         RegisterProductionScreens();
         const QString day = db().serverDate().toString(QStringLiteral("yyyyMMdd"));
         int sheet = 0;
-        Windows w;
+        ModalScript w;
         w.on(QStringLiteral("Tfrm_scrwddj"), [&](QDialog* d) {
             auto& f = *static_cast<Tfrm_scrwddj*>(d);
             DataSet& h = *f.dt_rwd();
@@ -357,7 +322,7 @@ private slots:
         addStep(db(), 122, 12, QStringLiteral(" "), 2, 1);
         auto f = newSheet(kCover);
         const auto chooseRoute = [&](int route) {
-            Windows w;
+            ModalScript w;
             w.on(QStringLiteral("Tfrm_gygxinfo"), [&](QDialog* d) {
                 auto* g = static_cast<Tfrm_gygxinfo*>(d);
                 g->dt_gy()->locate(QStringLiteral("ID"), route);
@@ -393,7 +358,7 @@ private slots:
         QTest::sendKeyEvent(QTest::Press, name, Qt::Key_unknown, QStringLiteral("跳号"), Qt::NoModifier);   // typed by an input method
         QString searched;
         QStringList found;
-        Windows w;
+        ModalScript w;
         w.on(QStringLiteral("Tfrm_wpsel"), [&](QDialog* d) {
             auto* p = static_cast<Tfrm_wpsel*>(d);
             searched = p->ed_find->text();
@@ -464,7 +429,7 @@ private slots:
 
         // "新增" opens the part production sheet filled in from the sheet; the line it stores
         // shows when it returns OK.
-        Windows w;
+        ModalScript w;
         QString proposed;
         w.on(QStringLiteral("Tfrm_scrwdgx"), [&](QDialog* d) {
             auto* g = static_cast<Tfrm_scrwdgx*>(d);
@@ -599,7 +564,7 @@ private slots:
             setDate(*f, "JLKSRQ", QDate());
         if (noEnd)
             setDate(*f, "JLJSRQ", QDate());
-        Windows w;
+        ModalScript w;
         for (const char* button : {"BitBtn1", "BitBtn2", "BitBtn3"}) {
             msgs().clear();
             click(f.get(), button);
@@ -737,7 +702,7 @@ private slots:
         QCOMPARE(f->NewLineProposal().jgxh, 1);
         QCOMPARE(f->NewLineProposal().gxbh, QString());
 
-        Windows w;
+        ModalScript w;
         w.on(QStringLiteral("Tfrm_scrwdgx"), [&](QDialog* d) {
             // The planner enters the process, marks it the last one and gives a rate by hand.
             auto* g = static_cast<Tfrm_scrwdgx*>(d);
@@ -812,7 +777,7 @@ private slots:
     void editAndViewLines()
     {
         auto f = newSheet(kCover);
-        Windows w;
+        ModalScript w;
         QStringList opened;   // line number, and whether "保存" is offered
         w.on(QStringLiteral("Tfrm_scrwdgx"), [&](QDialog* d) {
             auto* g = static_cast<Tfrm_scrwdgx*>(d);
@@ -847,7 +812,7 @@ private slots:
     {
         RegisterProductionScreens();
         const int sheet = storedSheet(kGapped);
-        Windows w;
+        ModalScript w;
         int lines = -1;
         bool stored = false;
         QString number;

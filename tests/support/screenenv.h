@@ -5,6 +5,7 @@
 #include "app/datamodule.h"
 #include "app/security/passwords.h"
 #include "app/tool/toolui.h"
+#include "support/dbcount.h"
 #include "platform/widgets/modal.h"
 #include "platform/widgets/scripteddialogs.h"
 #include "support/testdb.h"
@@ -133,7 +134,5 @@ inline void typeInto(QLineEdit* e, const QString& text)
 }
 
 inline QString q8(const char* utf8) { return QString::fromUtf8(utf8); }
-
-inline int count(Db& db, const QString& sql, const QVariantList& binds = {}) { return db.scalar(sql, binds).toInt(); }
 
 } // namespace pm::test
