@@ -15,7 +15,8 @@
 #include "platform/widgets/scripteddialogs.h"
 #include "platform/widgets/templateprint.h"
 #include "production/frm_scrwdgx.h"
-#include "support/testdb.h"
+#include "support/modalscript.h"
+#include "support/screenenv.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -98,46 +99,24 @@ QString pdfText(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The modal windows opened meanwhile, answered by object name; others are closed.
-class Windows {
-public:
-    using Answer = std::function<int(QDialog*)>;
-    Windows() : guard_([this](QDialog* d) { return run(d); }) {}
-    void on(const QString& name, Answer a) { answers_[name] = std::move(a); }
-    QStringList shown;
-
-private:
-    int run(QDialog* d)
-    {
-        shown << d->objectName();
-        const auto it = answers_.find(d->objectName());
-        return it == answers_.end() ? int(QDialog::Rejected) : it.value()(d);
-    }
-    QHash<QString, Answer> answers_;
-    ScopedModalHandler guard_;
-};
-
 } // namespace
 
 class TestProductionSheet : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> tdb_;
-    std::unique_ptr<TDM> dm_;
-    std::unique_ptr<tdblink> link_;
-    std::unique_ptr<Tkh_yhyinfo> op_;
+    std::unique_ptr<ScreenEnv> env_;
     // 传动轴 (item 6) on route 2: lines 1..7 are processes 01 02 04 03 06 05 07; 06 (热处理) is
     // outsourced, 07 the last step.
     int sheet_ = 0;
 
-    Db& db() { return dm_->adoc; }
-    ProductionSettings st() { return ProductionSettings::Of(*op_); }
+    Db& db() { return env_->db(); }
+    ProductionSettings st() { return ProductionSettings::Of(*CurrentOperator); }
     double num(const QString& sql, const QVariantList& binds = {}) { return pm::test::num(db(), sql, binds); }
 
     void setSetting(const QString& name, int value)
     {
         db().execCount(QStringLiteral("update SYS_CS set SVALUE=? where SNAME=?"), {value, name});
-        op_->Reload();
+        CurrentOperator->Reload();
     }
 
     int makeSheet(int item, int route, const QString& number)
@@ -234,29 +213,17 @@ private slots:
 
     void init()
     {
-        tdb_ = std::make_unique<TestDb>(true, QStringLiteral("tst"));
-        dm_ = std::make_unique<TDM>(tdb_->settings());
-        QVERIFY(dm_->adoc.open());
-        DM = dm_.get();
-        link_ = std::make_unique<tdblink>();
-        DbLink = link_.get();
-        const int opId = db().scalar(QStringLiteral("insert into kh_yhyinfo(kh_no, kh_xm, kh_isczy) values('01','计划员',1) "
-                                                    "returning autoid")).toInt();
-        op_ = std::make_unique<Tkh_yhyinfo>(db());
-        op_->LoadById(opId);
-        CurrentOperator = op_.get();
+        ScreenEnv::Options o;
+        o.loggedIn = false;
+        o.demo = true;
+        env_ = std::make_unique<ScreenEnv>(o);
+        env_->loginAs(env_->addStaff(QStringLiteral("01"), QStringLiteral("计划员")));
         sheet_ = makeSheet(6, 2, QStringLiteral("RW001"));
     }
 
     void cleanup()
     {
-        CurrentOperator = nullptr;
-        DbLink = nullptr;
-        DM = nullptr;
-        op_.reset();
-        link_.reset();
-        dm_.reset();
-        tdb_.reset();
+        env_.reset();
     }
 
     // "新增" of the task sheet: the new line stored with its rows, the issues balanced against
@@ -265,7 +232,7 @@ private slots:
     {
         ScopedDialogs dlg;
         QString quota, wageBox;
-        Windows w;
+        ModalScript w;
         w.on(QStringLiteral("Tfrm_scrwdgx"), [&](QDialog* d) {
             auto* f = static_cast<Tfrm_scrwdgx*>(d);
             quota = f->quotaText();
@@ -570,7 +537,7 @@ private slots:
     {
         ScopedDialogs dlg;
         bool hidden = false, stored = true;
-        Windows w;
+        ModalScript w;
         w.on(QStringLiteral("Tfrm_scrwdgx"), [&](QDialog* d) {
             auto* f = static_cast<Tfrm_scrwdgx*>(d);
             hidden = !child<QPushButton>(f, "BitBtn2")->isVisible();
@@ -595,7 +562,7 @@ private slots:
     void processChooser()
     {
         ScopedDialogs dlg;
-        Windows w;
+        ModalScript w;
         QString caption;
         w.on(QStringLiteral("Tfrm_gxsel"), [&](QDialog* d) {
             auto* s = static_cast<Tfrm_gxsel*>(d);
@@ -645,7 +612,7 @@ private slots:
     void workerChooser()
     {
         ScopedDialogs dlg;
-        Windows w;
+        ModalScript w;
         QString nameBox, listed;
         bool workers = false;
         QString pick;
