@@ -18,6 +18,7 @@
 #include "production/frm_scrwddj.h"
 #include "production/register_production.h"
 #include "support/modalscript.h"
+#include "support/printcapture.h"
 #include "support/screenenv.h"
 
 #include <QAction>
@@ -57,33 +58,6 @@ T* child(QObject* w, const QString& name)
 }
 
 void click(QObject* w, const char* name) { child<QPushButton>(w, QString::fromLatin1(name))->click(); }
-
-// Every print handed to the preview goes into a PDF file instead of a window.
-class PdfSink {
-public:
-    explicit PdfSink(const QString& dir) : dir_(dir)
-    {
-        setPreviewSink([this](const QString&, const PrintRender& render) {
-            const QString path = QDir(dir_).filePath(QStringLiteral("print%1.pdf").arg(files.size() + 1));
-            if (renderToPdf(render, path))
-                files << path;
-        });
-    }
-    ~PdfSink() { setPreviewSink({}); }
-    QStringList files;
-
-private:
-    QString dir_;
-};
-
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                          QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -840,7 +814,7 @@ private slots:
         QTemporaryDir dir;
         TemplatePrinter::setTemplateDir(QStringLiteral(PM_SOURCE_DIR "/pri"));
         {
-            PdfSink sink(dir.path());
+            PdfCapture sink(dir.path());
             f->findChild<QAction*>(QStringLiteral("act_dy"))->trigger();
             QCOMPARE(sink.files.size(), 1);
             const QString text = pdfText(sink.files.first());

@@ -16,6 +16,7 @@
 #include "platform/widgets/templateprint.h"
 #include "production/frm_scrwdgx.h"
 #include "support/modalscript.h"
+#include "support/printcapture.h"
 #include "support/screenenv.h"
 
 #include <QAction>
@@ -70,33 +71,6 @@ void typeText(QLineEdit* e, const QString& text)
         QTest::keyClick(e, Qt::Key_Delete);
     else
         QTest::keyClicks(e, text);
-}
-
-// Every print handed to the preview goes into a PDF file instead of a window.
-class PdfSink {
-public:
-    explicit PdfSink(const QString& dir) : dir_(dir)
-    {
-        setPreviewSink([this](const QString&, const PrintRender& render) {
-            const QString path = QDir(dir_).filePath(QStringLiteral("print%1.pdf").arg(files.size() + 1));
-            if (renderToPdf(render, path))
-                files << path;
-        });
-    }
-    ~PdfSink() { setPreviewSink({}); }
-    QStringList files;
-
-private:
-    QString dir_;
-};
-
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                          QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -676,7 +650,7 @@ private slots:
         setSetting(QStringLiteral("scrwdhs"), 12);
         ScopedDialogs dlg;
         QTemporaryDir dir;
-        PdfSink sink(dir.path());
+        PdfCapture sink(dir.path());
         const int id = line(1);
         QVERIFY(storeStored(id, [](Tfrm_scrwdgx& f) {
             enterRow(f.grd_lyd(), {{"SUB_FLRQ", "2024-03-01"}, {"SUB_CZY", "张建国"}, {"SUB_LLSL", "60"}});
