@@ -17,6 +17,7 @@
 #include "support/xlsxread.h"
 #include "production/frm_scrwddj.h"
 #include "production/register_production.h"
+#include "support/controls.h"
 #include "support/modalscript.h"
 #include "support/printcapture.h"
 #include "support/screenenv.h"
@@ -47,17 +48,6 @@ const QDate kEnd(2024, 3, 20);
 constexpr int kShaft = 20;   // route 10: 01, 06 (sent out), 07 numbered 1, 2, 3; material 9
 constexpr int kGapped = 21;  // route 11: 02, 03, 07 numbered 2, 5, 9; no material
 constexpr int kCover = 8;    // demo "泵盖": no route
-
-template <class T>
-T* child(QObject* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("no child %s", qPrintable(name));
-    return c;
-}
-
-void click(QObject* w, const char* name) { child<QPushButton>(w, QString::fromLatin1(name))->click(); }
 
 } // namespace
 
@@ -111,7 +101,7 @@ class TestTaskSheetEntry : public QObject {
 
     void typeQuantity(Tfrm_scrwddj& f, const QString& text)
     {
-        auto* e = child<QLineEdit>(&f, QStringLiteral("JLSL"));
+        auto* e = child<QLineEdit>(&f, "JLSL");
         e->clear();
         QTest::keyClicks(e, text);
         QTest::keyClick(e, Qt::Key_Return);
@@ -119,7 +109,7 @@ class TestTaskSheetEntry : public QObject {
 
     void setDate(Tfrm_scrwddj& f, const char* field, const QDate& d)
     {
-        auto* e = child<QDateEdit>(&f, QString::fromLatin1(field));
+        auto* e = child<QDateEdit>(&f, field);
         e->setDate(d.isValid() ? d : e->minimumDate());
     }
 
@@ -229,24 +219,24 @@ private slots:
                 chooseItem(f, kShaft);
                 QCOMPARE(h.asInt(QStringLiteral("WPID")), kShaft);
                 QCOMPARE(h.asInt(QStringLiteral("GYLXID")), 10);
-                QCOMPARE(child<QLineEdit>(&f, QStringLiteral("gy_gymc"))->text(), QStringLiteral("三道工序"));
-                QCOMPARE(child<QLineEdit>(&f, QStringLiteral("wp_mc"))->text(), QStringLiteral("中间轴"));
-                QCOMPARE(child<QLineEdit>(&f, QStringLiteral("wp_gg"))->text(), QStringLiteral("45# Φ30"));
-                QCOMPARE(child<QLineEdit>(&f, QStringLiteral("wp_cplb"))->text(), QStringLiteral("齿轮泵"));
+                QCOMPARE(child<QLineEdit>(&f, "gy_gymc")->text(), QStringLiteral("三道工序"));
+                QCOMPARE(child<QLineEdit>(&f, "wp_mc")->text(), QStringLiteral("中间轴"));
+                QCOMPARE(child<QLineEdit>(&f, "wp_gg")->text(), QStringLiteral("45# Φ30"));
+                QCOMPARE(child<QLineEdit>(&f, "wp_cplb")->text(), QStringLiteral("齿轮泵"));
                 QCOMPARE(h.asInt(QStringLiteral("dywpid")), 9);
                 QCOMPARE(h.asDouble(QStringLiteral("clyl")), 2.5);
 
                 typeQuantity(f, QStringLiteral("12"));   // Enter works out the feed
-                QCOMPARE(child<QLineEdit>(&f, QStringLiteral("jltlsl"))->text(), QStringLiteral("30"));
+                QCOMPARE(child<QLineEdit>(&f, "jltlsl")->text(), QStringLiteral("30"));
                 setDate(f, "JLKSRQ", kStart);
                 setDate(f, "JLJSRQ", kEnd);
-                QTest::keyClicks(child<QLineEdit>(&f, QStringLiteral("scph")), QStringLiteral("P-7"));
+                QTest::keyClicks(child<QLineEdit>(&f, "scph"), QStringLiteral("P-7"));
                 click(&f, "BitBtn1");
                 QCOMPARE(lastMessage(), kTip + QLatin1Char('|') + kSaved);
                 QVERIFY(!f.isNewMode());
                 sheet = f.sheetId();
                 QCOMPARE(f.dt_rwdsub()->recordCount(), 3);
-                QCOMPARE(child<QPushButton>(&f, QStringLiteral("BitBtn5"))->text(), QStringLiteral("设定完成"));
+                QCOMPARE(child<QPushButton>(&f, "BitBtn5")->text(), QStringLiteral("设定完成"));
 
                 click(&f, "BitBtn1");   // lines are made once
                 QCOMPARE(lastMessage(), kTip + QLatin1Char('|') + kSaved);
@@ -308,7 +298,7 @@ private slots:
         };
         chooseRoute(12);
         QCOMPARE(f->dt_rwd()->asInt(QStringLiteral("GYLXID")), 12);
-        QCOMPARE(child<QLineEdit>(f.get(), QStringLiteral("gy_gymc"))->text(), QStringLiteral("缺工序路线"));
+        QCOMPARE(child<QLineEdit>(f.get(), "gy_gymc")->text(), QStringLiteral("缺工序路线"));
         click(f.get(), "BitBtn1");
         QCOMPARE(msgs().lastText(), QStringLiteral("错误:工序不能为空!!!"));
         QVERIFY(f->isNewMode());
@@ -327,7 +317,7 @@ private slots:
     void enterInNameSearchesItems()
     {
         auto f = newSheet(kShaft);
-        auto* name = child<QLineEdit>(f.get(), QStringLiteral("wp_mc"));
+        auto* name = child<QLineEdit>(f.get(), "wp_mc");
         name->clear();
         QTest::sendKeyEvent(QTest::Press, name, Qt::Key_unknown, QStringLiteral("跳号"), Qt::NoModifier);   // typed by an input method
         QString searched;
@@ -368,16 +358,16 @@ private slots:
         db().execCount(QStringLiteral("update SC_RWD set dywpid=9, jltlsl=50 where ID=1"));
 
         auto f = newSheet(kShaft);
-        QCOMPARE(child<QLineEdit>(f.get(), QStringLiteral("kcsl_c"))->text(), QStringLiteral("70"));
-        QCOMPARE(child<QLineEdit>(f.get(), QStringLiteral("kykc_c"))->text(), QStringLiteral("50"));   // 70 - (50 - 30)
+        QCOMPARE(child<QLineEdit>(f.get(), "kcsl_c")->text(), QStringLiteral("70"));
+        QCOMPARE(child<QLineEdit>(f.get(), "kykc_c")->text(), QStringLiteral("50"));   // 70 - (50 - 30)
         click(f.get(), "BitBtn1");
         QCOMPARE(f->dt_rwd()->value(QStringLiteral("kcsl_c")).toDouble(), 70.0);
         QCOMPARE(f->dt_rwd()->value(QStringLiteral("kykc_c")).toDouble(), 25.0);   // 70 - (50 + 25 - 30)
 
         auto g = newSheet(kGapped);
         QVERIFY(g->dt_rwd()->value(QStringLiteral("kcsl_c")).isNull());
-        QCOMPARE(child<QLineEdit>(g.get(), QStringLiteral("kcsl_c"))->text(), QString());
-        QCOMPARE(child<QLineEdit>(g.get(), QStringLiteral("kykc_c"))->text(), QString());
+        QCOMPARE(child<QLineEdit>(g.get(), "kcsl_c")->text(), QString());
+        QCOMPARE(child<QLineEdit>(g.get(), "kykc_c")->text(), QString());
     }
 
     // A route numbered 2, 5, 9 gives lines 2, 5, 9; "新增" then proposes the step numbered one
@@ -452,7 +442,7 @@ private slots:
         const QString fresh = f->dt_rwd()->asString(QStringLiteral("RWDH"));
         QVERIFY(fresh != taken);
         QCOMPARE(fresh.right(3), QStringLiteral("002"));
-        QCOMPARE(child<QLineEdit>(f.get(), QStringLiteral("RWDH"))->text(), fresh);
+        QCOMPARE(child<QLineEdit>(f.get(), "RWDH")->text(), fresh);
 
         click(f.get(), "BitBtn1");
         QCOMPARE(lastMessage(), kTip + QLatin1Char('|') + kSaved);
@@ -460,7 +450,7 @@ private slots:
         QCOMPARE(linesOf(f->sheetId()).size(), 3);
 
         // Stored: another sheet's number typed in.
-        auto* number = child<QLineEdit>(f.get(), QStringLiteral("RWDH"));
+        auto* number = child<QLineEdit>(f.get(), "RWDH");
         number->clear();
         QTest::keyClicks(number, taken);
         click(f.get(), "BitBtn1");
@@ -548,7 +538,7 @@ private slots:
         QVERIFY(w.shown.isEmpty());
         QVERIFY(f->isNewMode());
         QCOMPARE(count(QStringLiteral("select count(*) from SC_RWD")), 0);
-        QCOMPARE(child<QLineEdit>(f.get(), QStringLiteral("JLSL"))->text(), quantity);
+        QCOMPARE(child<QLineEdit>(f.get(), "JLSL")->text(), quantity);
     }
 
     // A finished sheet cannot be changed here any more.
@@ -558,8 +548,8 @@ private slots:
         db().execCount(QStringLiteral("update SC_RWD set wgzt=1, ZT=2 where ID=?"), {sheet});
         Tfrm_scrwddj f;
         f.PrepareStored(sheet);
-        QCOMPARE(child<QLineEdit>(&f, QStringLiteral("djzt"))->text(), QStringLiteral("已完成"));
-        QTest::keyClicks(child<QLineEdit>(&f, QStringLiteral("scph")), QStringLiteral("X"));
+        QCOMPARE(child<QLineEdit>(&f, "djzt")->text(), QStringLiteral("已完成"));
+        QTest::keyClicks(child<QLineEdit>(&f, "scph"), QStringLiteral("X"));
         click(&f, "BitBtn1");
         QCOMPARE(msgs().lastText(), QStringLiteral("错误:此任务单已经完成了，故不能再次修改!!!"));
         QCOMPARE(db().scalar(QStringLiteral("select coalesce(scph,'') from SC_RWD where ID=?"), {sheet}).toString(), QString());
@@ -589,14 +579,14 @@ private slots:
         QVERIFY(!db().scalar(QStringLiteral("select SUB_JSKSRQ from SC_RWDSUB where ID=?"), {first}).isNull());
         QCOMPARE(f->dt_rwdsub()->asInt(QStringLiteral("ID")), first);
         QCOMPARE(f->dt_rwdsub()->asDouble(QStringLiteral("SUB_TLSL")), 12.0);
-        QCOMPARE(child<QPushButton>(f.get(), QStringLiteral("BitBtn5"))->text(), QStringLiteral("取消完成"));
+        QCOMPARE(child<QPushButton>(f.get(), "BitBtn5")->text(), QStringLiteral("取消完成"));
         QCOMPARE(f->grid()->model()->index(0, 8).data().toString(), QStringLiteral("已完成"));
 
         click(f.get(), "BitBtn5");
         QCOMPARE(lastMessage(), kTip + QStringLiteral("|设置完成!!"));
         QCOMPARE(count(QStringLiteral("select SUB_ZT from SC_RWDSUB where ID=?"), {first}), 0);
         QVERIFY(db().scalar(QStringLiteral("select SUB_JSKSRQ from SC_RWDSUB where ID=?"), {first}).isNull());
-        QCOMPARE(child<QPushButton>(f.get(), QStringLiteral("BitBtn5"))->text(), QStringLiteral("设定完成"));
+        QCOMPARE(child<QPushButton>(f.get(), "BitBtn5")->text(), QStringLiteral("设定完成"));
     }
 
     // The whole road by screen: the sheet and its lines, issues and intakes through the
@@ -622,7 +612,7 @@ private slots:
             click(f.get(), "BitBtn5");
             QCOMPARE(lastMessage(), kTip + QStringLiteral("|设置完成!!"));
         }
-        QCOMPARE(child<QLineEdit>(f.get(), QStringLiteral("djzt"))->text(), QStringLiteral("未完成"));
+        QCOMPARE(child<QLineEdit>(f.get(), "djzt")->text(), QStringLiteral("未完成"));
         if (automatic)
             setting(QStringLiteral("gxzdshf"), 1);
         storeLine(db(), settings(), l3, {{QStringLiteral("李明"), 10}}, {{QStringLiteral("李明"), 8, 1, 1}});
@@ -632,8 +622,8 @@ private slots:
             click(f.get(), "BitBtn5");
             QCOMPARE(lastMessage(), kTip + QStringLiteral("|设置完成!!"));
             // The screen shows what finishing the last line did to the sheet.
-            QCOMPARE(child<QLineEdit>(f.get(), QStringLiteral("djzt"))->text(), QStringLiteral("已完成"));
-            QCOMPARE(child<QLineEdit>(f.get(), QStringLiteral("SJWGSL"))->text(), QStringLiteral("8"));
+            QCOMPARE(child<QLineEdit>(f.get(), "djzt")->text(), QStringLiteral("已完成"));
+            QCOMPARE(child<QLineEdit>(f.get(), "SJWGSL")->text(), QStringLiteral("8"));
         }
         QSqlQuery q = db().exec(QStringLiteral("select wgzt, ZT, shy, SJWGSL, hypsl, pfsl, sjtlsl from SC_RWD where ID=?"), {sheet});
         QVERIFY(q.next());
@@ -650,8 +640,8 @@ private slots:
         // Opened again from elsewhere: finished, nothing can change.
         Tfrm_scrwddj g;
         g.PrepareStored(sheet);
-        QCOMPARE(child<QLineEdit>(&g, QStringLiteral("djzt"))->text(), QStringLiteral("已完成"));
-        QCOMPARE(child<QLineEdit>(&g, QStringLiteral("hypsl"))->text(), QStringLiteral("1"));
+        QCOMPARE(child<QLineEdit>(&g, "djzt")->text(), QStringLiteral("已完成"));
+        QCOMPARE(child<QLineEdit>(&g, "hypsl")->text(), QStringLiteral("1"));
         click(&g, "BitBtn1");
         QCOMPARE(msgs().lastText(), QStringLiteral("错误:此任务单已经完成了，故不能再次修改!!!"));
         selectLine(g, l3);
@@ -671,7 +661,7 @@ private slots:
         std::unique_ptr<Tfrm_scrwddj> f;
         const int sheet = storedSheet(kCover, &f);
         QCOMPARE(f->dt_rwd()->asInt(QStringLiteral("GYLXID")), 0);
-        QCOMPARE(child<QLineEdit>(f.get(), QStringLiteral("gy_gymc"))->text(), QString());
+        QCOMPARE(child<QLineEdit>(f.get(), "gy_gymc")->text(), QString());
         QCOMPARE(f->dt_rwdsub()->recordCount(), 0);
         QCOMPARE(f->NewLineProposal().jgxh, 1);
         QCOMPARE(f->NewLineProposal().gxbh, QString());
@@ -756,7 +746,7 @@ private slots:
         w.on(QStringLiteral("Tfrm_scrwdgx"), [&](QDialog* d) {
             auto* g = static_cast<Tfrm_scrwdgx*>(d);
             opened << QStringLiteral("%1 %2").arg(g->dt_rwdsub()->asInt(QStringLiteral("sub_jgxh")))
-                          .arg(child<QPushButton>(d, QStringLiteral("BitBtn2"))->isHidden() ? QStringLiteral("view") : QStringLiteral("edit"));
+                          .arg(child<QPushButton>(d, "BitBtn2")->isHidden() ? QStringLiteral("view") : QStringLiteral("edit"));
             return int(QDialog::Accepted);
         });
         click(f.get(), "BitBtn7");
@@ -770,7 +760,7 @@ private slots:
         const int sheet = storedSheet(kShaft, &g);
         const int l2 = lineOf(sheet, 2);
         selectLine(*g, l2);
-        QTest::keyClicks(child<QLineEdit>(g.get(), QStringLiteral("scph")), QStringLiteral("B-9"));
+        QTest::keyClicks(child<QLineEdit>(g.get(), "scph"), QStringLiteral("B-9"));
         click(g.get(), "BitBtn7");
         QCOMPARE(db().scalar(QStringLiteral("select coalesce(scph,'') from SC_RWD where ID=?"), {sheet}).toString(), QString());
         QCOMPARE(g->dt_rwdsub()->asInt(QStringLiteral("ID")), l2);
@@ -794,7 +784,7 @@ private slots:
             auto* f = static_cast<Tfrm_scrwddj*>(d);
             lines = f->dt_rwdsub()->recordCount();
             stored = !f->isNewMode() && f->sheetId() == sheet;
-            number = child<QLineEdit>(f, QStringLiteral("RWDH"))->text();
+            number = child<QLineEdit>(f, "RWDH")->text();
             return int(QDialog::Rejected);
         });
         QVERIFY(ViewTaskSheet(sheet));

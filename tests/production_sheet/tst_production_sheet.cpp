@@ -15,6 +15,7 @@
 #include "platform/widgets/scripteddialogs.h"
 #include "platform/widgets/templateprint.h"
 #include "production/frm_scrwdgx.h"
+#include "support/controls.h"
 #include "support/modalscript.h"
 #include "support/printcapture.h"
 #include "support/screenenv.h"
@@ -39,17 +40,6 @@ using namespace pm::test;
 namespace {
 
 const QString kSaved = QStringLiteral("保存成功!!!");
-
-template <class T>
-T* child(QObject* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
-
-void click(QObject* w, const char* name) { child<QPushButton>(w, name)->click(); }
 
 // A new row as the user starts one (Insert in the grid), then its cells typed in as the cell
 // editor hands them over: texts.
