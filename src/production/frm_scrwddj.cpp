@@ -187,7 +187,7 @@ void Tfrm_scrwddj::build()
     grd_rwdsub_ = new DataGrid(this);
     grd_rwdsub_->setObjectName(QStringLiteral("grd_rwdsub"));
     QList<DataGrid::ColumnSpec> cols{
-        Col(QStringLiteral("sub_jgxh"), QStringLiteral("序号"), 45).format(QStringLiteral("0")),
+        Col(QStringLiteral("sub_jgxh"), QStringLiteral("序号"), 45).format(QStringLiteral("0")).hideRepeats(),
         Col(QStringLiteral("SUB_GXBH"), QStringLiteral("工序编号"), 70),
         Col(QStringLiteral("gxmc"), QStringLiteral("工序名称"), 110),
         Col(QStringLiteral("SUB_JLSL"), QStringLiteral("计划数量"), 75).format(QStringLiteral("0.##")),
@@ -195,18 +195,14 @@ void Tfrm_scrwddj::build()
         Col(QStringLiteral("SUB_ZPSL"), QStringLiteral("正品"), 65).format(QStringLiteral("0.##")),
         Col(QStringLiteral("SUB_HYPSL"), QStringLiteral("回用品数量"), 80).format(QStringLiteral("0.##")),
         Col(QStringLiteral("SUB_PFSL"), QStringLiteral("报废数量"), 75).format(QStringLiteral("0.##")),
-        Col(QStringLiteral("SUB_ZT"), QStringLiteral("状态"), 60),
-        Col(QStringLiteral("SUB_WHF"), QStringLiteral("委外否"), 55),
-        Col(QStringLiteral("SUB_JSFS"), QStringLiteral("结算方式"), 65),
+        Col(QStringLiteral("SUB_ZT"), QStringLiteral("状态"), 60).pick({{0, QStringLiteral("未完成")}, {1, QStringLiteral("已完成")}}),
+        Col(QStringLiteral("SUB_WHF"), QStringLiteral("委外否"), 55).check(),
+        Col(QStringLiteral("SUB_JSFS"), QStringLiteral("结算方式"), 65).pick({{0, QStringLiteral(" 计件")}, {1, QStringLiteral("计时")}}),
         Col(QStringLiteral("SUB_JSKSRQ"), QStringLiteral("实际开始日期"), 95).format(QStringLiteral("yyyy-MM-dd")),
         Col(QStringLiteral("SUB_JSJSRQ"), QStringLiteral("实际完工日期"), 95).format(QStringLiteral("yyyy-MM-dd")),
         Col(QStringLiteral("sub_czy"), QStringLiteral("领料人"), 130),
         Col(QStringLiteral("SUB_BZ"), QStringLiteral("备注"), 160),
     };
-    cols[0].hideRepeats = true;
-    cols[8].pickList = {{0, QStringLiteral("未完成")}, {1, QStringLiteral("已完成")}};
-    cols[9].checkBox = true;
-    cols[10].pickList = {{0, QStringLiteral(" 计件")}, {1, QStringLiteral("计时")}};
     grd_rwdsub_->setColumns(cols);
     grd_rwdsub_->setReadOnly(true);
     grd_rwdsub_->setDataSet(dt_rwdsub_);

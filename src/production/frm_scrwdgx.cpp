@@ -368,10 +368,9 @@ void Tfrm_scrwdgx::buildGrids()
     grd_lyd_->setObjectName(QStringLiteral("grd_lyd"));
     QList<DataGrid::ColumnSpec> lyd{Col(QStringLiteral("SUB_FLRQ"), QStringLiteral("发料时间"), 86).format(kDate).editable(),
                                     Col(QStringLiteral("SUB_CZY"), QStringLiteral("操作员"), 84).editable(),
-                                    Col(QStringLiteral("SUB_LLSL"), QStringLiteral("实发数"), 62).format(kQty).editable(),
+                                    Col(QStringLiteral("SUB_LLSL"), QStringLiteral("实发数"), 62).format(kQty).editable().sum(),
                                     Col(QStringLiteral("sub_zl"), QStringLiteral("重量"), 54).format(kQty).editable(),
                                     Col(QStringLiteral("SUB_BZ"), QStringLiteral("备注"), 90).editable()};
-    lyd[2].footerSum = true;
     lyd[1].onButton = [this](DataGrid& g) { ChooseWorker(&g); };
     grd_lyd_->setColumns(lyd);
     grd_lyd_->setDataSet(dt_lyd_);
@@ -382,22 +381,17 @@ void Tfrm_scrwdgx::buildGrids()
     grd_rkd_->setObjectName(QStringLiteral("grd_rkd"));
     QList<DataGrid::ColumnSpec> rkd{Col(QStringLiteral("SUB_CZY"), QStringLiteral("操作员"), 84).editable(),
                                     Col(QStringLiteral("SUB_RKRQ"), QStringLiteral("入库日期"), 86).format(kDate).editable(),
-                                    Col(QStringLiteral("SUB_ZPSL"), QStringLiteral("正品数量"), 62).format(kQty).editable(),
+                                    Col(QStringLiteral("SUB_ZPSL"), QStringLiteral("正品数量"), 62).format(kQty).editable().sum(),
                                     Col(QStringLiteral("sub_zl"), QStringLiteral("重量"), 48).format(kQty).editable(),
-                                    Col(QStringLiteral("SUB_HYPSL"), QStringLiteral("回用品数量"), 72).format(kQty).editable(),
-                                    Col(QStringLiteral("SUB_PFSL"), QStringLiteral("报废数量"), 62).format(kQty).editable(),
+                                    Col(QStringLiteral("SUB_HYPSL"), QStringLiteral("回用品数量"), 72).format(kQty).editable().sum(),
+                                    Col(QStringLiteral("SUB_PFSL"), QStringLiteral("报废数量"), 62).format(kQty).editable().sum(),
                                     Col(QStringLiteral("sub_cztksl"), QStringLiteral("材质退库"), 62).format(kQty).editable(),
-                                    Col(QStringLiteral("sub_ljsj"), QStringLiteral("小时"), 44).format(kQty).editable(),
+                                    Col(QStringLiteral("sub_ljsj"), QStringLiteral("小时"), 44).format(kQty).editable().sum(),
                                     Col(QStringLiteral("sub_pfkk"), QStringLiteral("报废扣款"), 62).format(kQty).editable(),
-                                    Col(QStringLiteral("sub_jqdj"), QStringLiteral("单件工资"), 66).format(kQty).editable(),
-                                    Col(QStringLiteral("sub_jqgz"), QStringLiteral("计件工资"), 70).format(QStringLiteral("0.00")).editable(),
+                                    Col(QStringLiteral("sub_jqdj"), QStringLiteral("单件工资"), 66).format(kQty).hidden(),
+                                    Col(QStringLiteral("sub_jqgz"), QStringLiteral("计件工资"), 70).format(QStringLiteral("0.00")).sum(),
                                     Col(QStringLiteral("SUB_BZ"), QStringLiteral("备注"), 80).editable()};
     rkd[0].onButton = [this](DataGrid& g) { ChooseWorker(&g); };
-    for (int c : {2, 4, 5, 7, 10})
-        rkd[c].footerSum = true;
-    rkd[9].visible = false;
-    rkd[9].readOnly = true;
-    rkd[10].readOnly = true;
     grd_rkd_->setColumns(rkd);
     grd_rkd_->setDataSet(dt_rkd_);
     grd_rkd_->setFooterText(QStringLiteral("SUB_CZY"), QStringLiteral("合计"));
