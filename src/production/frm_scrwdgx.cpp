@@ -314,8 +314,7 @@ Tfrm_scrwdgx::Tfrm_scrwdgx(QWidget* parent)
                  {"N5", "5.打    印", &Tfrm_scrwdgx::PrintSheet},  {"N6", "6.导出EXCEL", nullptr},
                  {"N7", "7.打印设计", &Tfrm_scrwdgx::DesignSheet}};
     for (const auto& it : items) {
-        QAction* a = menu->addAction(QString::fromUtf8(it.text));
-        a->setObjectName(QString::fromLatin1(it.name));
+        QAction* a = AddAction(menu, it.name, QString::fromUtf8(it.text));
         if (it.fn)
             connect(a, &QAction::triggered, this, it.fn);
         else
