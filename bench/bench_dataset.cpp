@@ -1,4 +1,5 @@
 // Rows per second through the client-side data set and the grid, on a 100 000-row SQLite table.
+#include "scratchdb.h"
 #include "platform/core/db.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
@@ -14,14 +15,9 @@ namespace {
 
 constexpr int kRows = 100000;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<Db> db;
+struct Fixture : ScratchDb {
     Fixture()
     {
-        db = std::make_unique<Db>(ConnectionSettings::sqliteFile(dir.filePath(QStringLiteral("bench.db"))),
-                                  QStringLiteral("bench"));
-        db->open();
         db->exec(QStringLiteral("create table bench_rows (id integer primary key, wp_no varchar(20), wp_mc varchar(40), "
                                 "qty numeric(18,4), price numeric(18,4), djrq text)"));
         db->exec(QStringLiteral(

@@ -1,5 +1,6 @@
 // A report of 100 000 lines through the report screen: open (statement, grid, footer), footer
 // sums, title-click sort and scrolling, in rows per second.
+#include "scratchdb.h"
 #include "platform/core/db.h"
 #include "platform/widgets/reportscreen.h"
 
@@ -19,14 +20,9 @@ namespace {
 constexpr int kLines = 100000;
 constexpr int kItems = 1000;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<Db> db;
+struct Fixture : ScratchDb {
     Fixture()
     {
-        db = std::make_unique<Db>(ConnectionSettings::sqliteFile(dir.filePath(QStringLiteral("bench.db"))),
-                                  QStringLiteral("bench"));
-        db->open();
         db->exec(QStringLiteral("create table bench_items (id integer primary key, wp_no varchar(20), wp_mc varchar(40), "
                                 "wp_gg varchar(30))"));
         db->exec(QStringLiteral("create table bench_lines (id integer primary key, djbh varchar(20), rq text, "

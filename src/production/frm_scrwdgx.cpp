@@ -3,6 +3,7 @@
 #include "app/datamodule.h"
 #include "app/screencommand.h"
 #include "data/objects/issues.h"
+#include "data/objects/items.h"
 #include "data/objects/tasksheet.h"
 #include "masterdata/frm_gxinfo.h"
 #include "masterdata/frm_gxsel.h"
@@ -658,17 +659,9 @@ bool Tfrm_scrwdgx::BitBtn2Click()
 
         // The last step of the item's own route finishes the part.
         if (!dt_rwdsub_->asBool(QStringLiteral("sub_endgx")) && !code.isEmpty()) {
-            const int route = Adoc()
-                                  .scalar(QStringLiteral("select wp_gyid from JC_WPINFO where ID=?"),
-                                          {dt_rwdsub_->asInt(QStringLiteral("sub_wpid"))})
-                                  .toInt();
-            const QString last = Adoc()
-                                     .scalar(QStringLiteral("select GY_GXBH from JC_GXGY where GY_fID=? "
-                                                            "order by gy_xh desc nulls last, ID desc limit 1"),
-                                             {route})
-                                     .toString()
-                                     .trimmed();
-            if (route > 0 && last == code) {
+            TJC_WPINFO item(Adoc());
+            item.LoadById(dt_rwdsub_->asInt(QStringLiteral("sub_wpid")));
+            if (item.Found && item.LastRouteProcess().trimmed() == code) {
                 dt_rwdsub_->setValue(QStringLiteral("sub_endgx"), 1);
                 dt_rwdsub_->post();
             }
