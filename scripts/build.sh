@@ -6,6 +6,8 @@ dir=${PM_BUILD_DIR:-build}
 launcher=()
 if command -v ccache >/dev/null; then
   export CCACHE_NOHASHDIR=true
+  # Relative paths let several work trees of this repository share one cache.
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=${PM_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
