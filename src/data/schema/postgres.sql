@@ -215,6 +215,11 @@ CREATE INDEX ix_rwd_wpid ON SC_RWD (WPID);
 -- available stock of a material sums the sheets made from it
 CREATE INDEX ix_rwd_dywpid ON SC_RWD (dywpid);
 CREATE INDEX ix_rwd_xdrq ON SC_RWD (XDRQ);
+-- the progress search ranges over any one of the planned and actual dates
+CREATE INDEX ix_rwd_jlksrq ON SC_RWD (JLKSRQ);
+CREATE INDEX ix_rwd_jljsrq ON SC_RWD (JLJSRQ);
+CREATE INDEX ix_rwd_sjksrq ON SC_RWD (sjksrq);
+CREATE INDEX ix_rwd_sjwgrq ON SC_RWD (sjwgrq);
 
 -- Process lines of a task sheet.
 CREATE TABLE SC_RWDSUB (
