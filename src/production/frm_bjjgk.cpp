@@ -252,7 +252,13 @@ void Tfrm_bjjgk::ChooseItem()
     const auto item = Tfrm_wpsel::Pick(this);
     if (!item)
         return;
-    const auto v = [&](const char* f) { return item->value(QString::fromLatin1(f)); };
+    // Field names as the backend spelled them.
+    const auto v = [&](const char* f) {
+        for (auto it = item->begin(); it != item->end(); ++it)
+            if (it.key().compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+                return it.value();
+        return QVariant();
+    };
     dt_bjjg_->setValue(u"wpid"_s, v("ID"));
     dt_bjjg_->setValue(u"wp_no"_s, v("WP_NO"));
     dt_bjjg_->setValue(u"wp_xh"_s, v("WP_XH"));

@@ -41,9 +41,9 @@ const StageText& textOf(CardStage s)
 {
     static const StageText texts[] = {
         {"Tfrm_scbjjgkgl", "部件加工管理", "修改", "", "", ""},
-        {"Tfrm_lybjjgkgl", "生产领料", "修改", "待审", "coalesce(a.ly_wsf,0)=1", "coalesce(a.ly_wsf,0)=0 and coalesce(a.sc_wsf,0)=1"},
-        {"Tfrm_sjbjjgkgl", "批量检验", "修改", " 待审 ", "coalesce(a.wsf,0)=1", "coalesce(a.ly_wsf,0)=1 and coalesce(a.wsf,0)=0"},
-        {"Tfrm_rkbjjgkgl", "入库管理", "入库", "待审数据", "coalesce(a.rk_wsf,0)=1", "coalesce(a.rk_wsf,0)=0 and coalesce(a.wsf,0)=1"},
+        {"Tfrm_lybjjgkgl", "生产领料", "修改", "待审", "a.ly_wsf=1", "a.ly_wsf=0 and a.sc_wsf=1"},
+        {"Tfrm_sjbjjgkgl", "批量检验", "修改", " 待审 ", "a.wsf=1", "a.ly_wsf=1 and a.wsf=0"},
+        {"Tfrm_rkbjjgkgl", "入库管理", "入库", "待审数据", "a.rk_wsf=1", "a.rk_wsf=0 and a.wsf=1"},
     };
     return texts[int(s) - 1];
 }
@@ -113,7 +113,7 @@ CardWorkScreen::CardWorkScreen(CardStage stage, QWidget* parent) : QDialog(paren
             auto* e = new QPlainTextEdit(boardBox);
             e->setObjectName(u"Edit"_s + QString::number(i + 1));
             e->setReadOnly(true);
-            e->setMaximumHeight(70);
+            e->setMaximumHeight(84);
             grid->addWidget(e, i / 5, i % 5);
             board_ << e;
         }

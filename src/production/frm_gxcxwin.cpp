@@ -90,7 +90,7 @@ Tfrm_scrwdsel::Tfrm_scrwdsel(const QString& process, QWidget* parent) : ReportWi
     setQuery([this] {
         return builder(u"select c.rwdh, d.wp_no, d.wp_mc, d.wp_xh, d.wp_jldw, d.wp_gg, a.*, b.gxmc from SC_RWDSUB a "
                        "left join JC_GXINFO b on a.SUB_GXBH=b.GXBH left join SC_RWD c on a.SUB_FID=c.ID "
-                       "left join JC_WPINFO d on c.WPID=d.ID where a.SUB_GXBH=? and coalesce(a.SUB_ZT,0)=0 "
+                       "left join JC_WPINFO d on c.WPID=d.ID where a.SUB_GXBH=? and a.SUB_ZT=0 "
                        "order by a.sub_jgxh, a.ID"_s)
             .add({}, {process_});
     });

@@ -76,7 +76,7 @@ Tfrm_scrwd::Tfrm_scrwd(QWidget* parent) : ReportWindow(parent)
         q.addContainsAny({u"b.wp_mc"_s, u"b.wp_xh"_s}, text(u"edt_mc"_s));
         q.addContains(u"a.scph"_s, text(u"edt_ph"_s));
         if (comboIndex(u"cmb_zt"_s) > 0)
-            q.addCondition(u"coalesce(a.wgzt,0)=?"_s, {comboIndex(u"cmb_zt"_s) == 1 ? 0 : 1});
+            q.addCondition(u"a.wgzt=?"_s, {comboIndex(u"cmb_zt"_s) == 1 ? 0 : 1});
         q.add(u" order by a.JLJSRQ, a.ID"_s);
         return q;
     });

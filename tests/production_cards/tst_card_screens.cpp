@@ -5,6 +5,7 @@
 #include "platform/core/dataset.h"
 #include "production/frm_bjjgk.h"
 #include "production/frm_bjjgkgl.h"
+#include "masterdata/frm_wpsel.h"
 #include "production/register_production.h"
 #include "support/controls.h"
 #include "support/modalscript.h"
@@ -193,6 +194,32 @@ private slots:
         QCOMPARE(w.shown, (QStringList{"Tfrm_scbjjgkgl", "Tfrm_bjjgk"}));
         QCOMPARE(count(db(), QStringLiteral("select count(*) from SC_JHJGD")), 1);
         QCOMPARE(cardCount(), 2);
+    }
+
+    // "..." takes the item, its route and the process of the route's first step (the code,
+    // not the step's row number), and "工  序" the item's quota for the process as price.
+    void itemChooser()
+    {
+        ModalScript w;
+        w.on(QStringLiteral("Tfrm_wpsel"), [](QDialog* d) {
+            auto& f = *static_cast<Tfrm_wpsel*>(d);
+            f.search(QStringLiteral("主动齿轮"));
+            f.choose();
+            return f.result();
+        });
+        QVariantMap card;
+        w.on(QStringLiteral("Tfrm_bjjgk"), [&](QDialog* d) {
+            auto& f = *static_cast<Tfrm_bjjgk*>(d);
+            click(&f, "btn_wp");
+            card = f.dt_bjjg()->rowMap(0, {QStringLiteral("wpid"), QStringLiteral("gyid"), QStringLiteral("gxbh"),
+                                            QStringLiteral("wp_xh")});
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(!Tfrm_bjjgk::OpenNew(nullptr, CardEntry::NewPlan, {}));
+        QCOMPARE(card.value(QStringLiteral("wpid")).toInt(), 7);
+        QCOMPARE(card.value(QStringLiteral("gyid")).toInt(), 3);
+        QCOMPARE(card.value(QStringLiteral("gxbh")).toString(), QStringLiteral("01"));
+        QCOMPARE(card.value(QStringLiteral("wp_xh")).toString(), QStringLiteral("CB-B10-03"));
     }
 };
 

@@ -239,6 +239,11 @@ private slots:
         QVERIFY(f->dataSet()->locate(QStringLiteral("ID"), 3));
         QCOMPARE(f->dataSet()->asDouble(QStringLiteral("cl")), 12.0);
         QCOMPARE(f->grid()->footerText(f->grid()->columnOf(QStringLiteral("cl"))), QStringLiteral("112"));
+        {
+            ModalScript w;
+            click(f, "btn_dydj");
+            QCOMPARE(w.shown, QStringList{"Tfrm_scrwddj"});
+        }
         child<QCheckBox>(f, "chk_wc")->setChecked(true);
         click(f, "btn_cx");
         QCOMPARE(column(f->dataSet(), "RWDH"), (QStringList{"RW001", "RW002", "RW003"}));
