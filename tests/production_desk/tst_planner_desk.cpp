@@ -123,6 +123,14 @@ private slots:
             f.setText(QStringLiteral("edt_mc"), {});
             f.setText(QStringLiteral("edt_ph"), {});
             click(&f, "btn_qd");
+            // Unfinished sheets in light green with red text, finished ones as usual.
+            const auto colours = [&](int id) {
+                const QModelIndex cell = f.grid()->model()->index(f.dataSet()->find(QStringLiteral("ID"), id), 4);
+                return QStringList{cell.data(Qt::BackgroundRole).value<QColor>().name(),
+                                   cell.data(Qt::ForegroundRole).value<QColor>().name()};
+            };
+            QCOMPARE(colours(3), (QStringList{"#ccffcc", "#ff0000"}));
+            QVERIFY(colours(2) != colours(3));
             QVERIFY(f.dataSet()->locate(QStringLiteral("ID"), 3));
             QCOMPARE(f.detailSet()->recordCount(), 3);
             QCOMPARE(child<QPushButton>(&f, "act_sh")->text(), QStringLiteral("审核"));
