@@ -176,19 +176,20 @@ private slots:
         });
     }
 
-    // "编辑.&E" and the line menu open their screens; "批号" the batch lookup, already searched;
+    // "新增.&A", "编辑.&E" and the line menu open their screens; "批号" the batch lookup, already searched;
     // the picker answers the current row and the ticks.
     void openers()
     {
         QStringList batchRows;
         double feed = -1;
-        int seq = 0;
+        QList<int> seqs;
         {
             ModalScript w;
             w.on(QStringLiteral("Tfrm_scrwdgx"), [&](QDialog* d) {
                 DataSet* line = static_cast<Tfrm_scrwdgx*>(d)->dt_rwdsub();
-                seq = line->asInt(QStringLiteral("sub_jgxh"));
-                feed = line->asDouble(QStringLiteral("sub_jltlsl"));
+                seqs << line->asInt(QStringLiteral("sub_jgxh"));
+                if (feed < 0)
+                    feed = line->asDouble(QStringLiteral("sub_jltlsl"));
                 return int(QDialog::Rejected);
             });
             w.on(QStringLiteral("Tfrm_scphcx"), [&](QDialog* d) {
@@ -199,15 +200,18 @@ private slots:
             w.on(QStringLiteral("Tfrm_scrwd"), [&](QDialog* d) {
                 Tfrm_scrwd& f = *desk(d);
                 f.dataSet()->locate(QStringLiteral("ID"), 3);
+                click(&f, "add");
                 click(&f, "edt");
                 trigger(f.detailGrid(), "N1");
+                trigger(f.detailGrid(), "N2");
                 click(&f, "act_ph");
                 return int(QDialog::Rejected);
             });
             QVERIFY(ExecuteCommand(QStringLiteral("act_scrwd")));
-            QCOMPARE(w.shown, (QStringList{"Tfrm_scrwd", "Tfrm_scrwddj", "Tfrm_scrwdgx", "Tfrm_scphcx"}));
+            QCOMPARE(w.shown, (QStringList{"Tfrm_scrwd", "Tfrm_scrwddj", "Tfrm_scrwddj", "Tfrm_scrwdgx", "Tfrm_scrwdgx",
+                                            "Tfrm_scphcx"}));
         }
-        QCOMPARE(seq, 4);
+        QCOMPARE(seqs, (QList<int>{4, 1}));   // a new line after the last; the current line
         QCOMPARE(feed, 44.0);
         QCOMPARE(batchRows, QStringList{"RW003"});
 
