@@ -287,6 +287,40 @@ private slots:
         QCOMPARE(g.msgs().last()->kind, Kind::SaveFile);
     }
 
+    // A backup taken while the client works holds exactly what was committed, also while
+    // another connection's open read keeps the WAL from being emptied.
+    void backupWhileTheDatabaseIsInUse_data()
+    {
+        QTest::addColumn<bool>("pinned");
+        QTest::newRow("idle") << false;
+        QTest::newRow("reader holding the WAL") << true;
+    }
+    void backupWhileTheDatabaseIsInUse()
+    {
+        if (onPostgres())
+            QSKIP("pg_dump reads one snapshot by itself");
+        QFETCH(bool, pinned);
+        BackupEnv g;
+        g.db().execCount(QStringLiteral("insert into JC_GXINFO(GXBH, GXMC, whf) values('T00', '铣削', 0)"));
+        Db reader(g.db().settings(), QStringLiteral("reader"));
+        QVERIFY(reader.open());
+        if (pinned) {
+            reader.exec(QStringLiteral("BEGIN")); // a read, not the client's write transaction
+            QCOMPARE(reader.scalar(QStringLiteral("select count(*) from JC_GXINFO where GXBH='T00'")).toInt(), 1);
+        }
+        changeData(g.db());
+        const QString file = g.path(QStringLiteral("busy.bak"));
+        g.service().backup(file);
+        if (pinned) {
+            QVERIFY(QFileInfo(g.db().settings().file + QStringLiteral("-wal")).size() > 0);
+            reader.exec(QStringLiteral("ROLLBACK"));
+        }
+        g.service().check(file);
+        Db copy(ConnectionSettings::sqliteFile(file), QStringLiteral("copy"));
+        QVERIFY(copy.open());
+        QCOMPARE(digest(copy), digest(g.db()));
+    }
+
     // The embedded database's own file is never a backup target or source.
     void liveFileIsRefused()
     {

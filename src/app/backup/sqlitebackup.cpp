@@ -2,6 +2,9 @@
 // connections of our own beside the client's (the same SQLite library as the Qt driver's).
 #include "databasebackup.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace pm {
@@ -78,15 +81,77 @@ static void copyPages(const Sqlite& dest, const Sqlite& src, const std::function
         throw BackupError(BackupError::Failed, QStringLiteral("copy failed: %1 (%2)").arg(QString::fromUtf8(sqlite3_errstr(rc)), dest.message()));
 }
 
+// With every committed page in the database file (the WAL checkpointed and empty) and a read
+// transaction open, the file cannot change under us: writers only append to the WAL, and no
+// checkpoint writes into the file while a reader depends on it alone. Then the file itself is
+// the consistent copy, read through SQLite's own handle (closing a second descriptor of the
+// file would drop the locks of every connection in this process). False when the WAL could
+// not be emptied; the page-by-page backup does it then.
+static bool copyQuiescentFile(const Sqlite& src, const QString& live, const QString& tmp, const std::function<bool()>& keepGoing)
+{
+    QStringList rows;
+    QString err;
+    // A checkpoint kept from its end by a reader shows as WAL left over, below; no long wait
+    // for that reader, the page-by-page copy does not need it gone.
+    sqlite3_busy_timeout(src.get(), 200);
+    src.column("PRAGMA wal_checkpoint(TRUNCATE)", &rows, &err);
+    sqlite3_busy_timeout(src.get(), kBusyMs);
+    if (!src.column("BEGIN", &rows, &err))
+        return false;
+    struct EndRead {
+        const Sqlite& db;
+        ~EndRead()
+        {
+            QStringList r;
+            QString e;
+            db.column("COMMIT", &r, &e);
+        }
+    } endRead{src};
+    if (!src.column("SELECT count(*) FROM sqlite_master", &rows, &err) || QFileInfo(live + QStringLiteral("-wal")).size() > 0)
+        return false;
+    sqlite3_file* f = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(src.get(), "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods
+        || f->pMethods->xFileSize(f, &size) != SQLITE_OK)
+        return false;
+    QFile out(tmp);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw BackupError(BackupError::Failed, QStringLiteral("cannot write %1: %2").arg(tmp, out.errorString()));
+    QByteArray buf(8 << 20, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; at < size;) {
+        const int n = int(std::min<sqlite3_int64>(buf.size(), size - at));
+        const int rc = f->pMethods->xRead(f, buf.data(), n, at);
+        if (rc != SQLITE_OK)
+            throw BackupError(BackupError::Failed, QStringLiteral("reading the database: ") + QString::fromUtf8(sqlite3_errstr(rc)));
+        if (out.write(buf.constData(), n) != n)
+            throw BackupError(BackupError::Failed, QStringLiteral("cannot write %1: %2").arg(tmp, out.errorString()));
+        at += n;
+        if (!keepGoing())
+            throw BackupError(BackupError::Failed, QStringLiteral("copy abandoned"));
+    }
+    if (!out.flush())
+        throw BackupError(BackupError::Failed, QStringLiteral("cannot write %1: %2").arg(tmp, out.errorString()));
+    return true;
+}
+
 void DatabaseBackup::sqliteBackup(const QString& tmp)
 {
-    const Sqlite src(db_.settings().file, SQLITE_OPEN_READONLY, BackupError::Failed);
-    const Sqlite dest(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, BackupError::Failed);
-    copyPages(dest, src, [this] { return keepGoing(); });
-    // The copy carries the working file's WAL mark; a backup is one file that opens anywhere.
-    QStringList mode;
+    const QString live = db_.settings().file;
+    // Read-write only so that it may checkpoint; it writes no data.
+    const Sqlite src(live, SQLITE_OPEN_READWRITE, BackupError::Failed);
+    const auto going = [this] { return keepGoing(); };
+    QStringList rows;
     QString err;
-    if (!dest.column("PRAGMA journal_mode=DELETE", &mode, &err))
+    if (!copyQuiescentFile(src, live, tmp, going)) {
+        const Sqlite dest(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, BackupError::Failed);
+        // A scratch file until it is renamed: no journal, no syncing.
+        dest.column("PRAGMA journal_mode=OFF", &rows, &err);
+        dest.column("PRAGMA synchronous=OFF", &rows, &err);
+        copyPages(dest, src, going);
+    }
+    // The copy carries the working file's WAL mark; a backup is one file that opens anywhere.
+    const Sqlite dest(tmp, SQLITE_OPEN_READWRITE, BackupError::Failed);
+    if (!dest.column("PRAGMA journal_mode=DELETE", &rows, &err))
         throw BackupError(BackupError::Failed, QStringLiteral("backup not finished: ") + err);
 }
 
