@@ -2,6 +2,7 @@
 
 #include "datamodule.h"
 
+#include "app/backup/ui/backupcommands.h"
 #include "app/security/ui/frm_login.h"
 #include "app/security/ui/security_screens.h"
 #include "app/shell/frm_main.h"
@@ -46,6 +47,7 @@ bool Client::start()
 {
     ApplyApplicationFont();
     RegisterSecurityScreens();
+    RegisterBackupScreens();
 
     // The data module: connection, tool service, object holder.
     DM = new TDM(settings_);

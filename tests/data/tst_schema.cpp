@@ -46,6 +46,12 @@ private slots:
         const int before = int(t.db().tableNames().size());
         QVERIFY_THROWS_EXCEPTION(Error, SchemaInstaller(t.db()).create(true));
         QCOMPARE(int(t.db().tableNames().size()), before);
+        // The list a restore checks a backup against is the tables a created database holds.
+        QStringList declared = SchemaInstaller::tableNames();
+        QStringList present = t.db().tableNames();
+        declared.sort();
+        present.sort();
+        QCOMPARE(declared, present);
         QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from JC_WPINFO")).toInt(), 0);
     }
 

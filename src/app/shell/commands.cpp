@@ -95,7 +95,8 @@ QList<Command> buildCommands()
     l << admin
       << cmd("Tfrm_czypsxg", "密码更改", kSystem)
       << cmd("act_bf", "备份", kSystem, "bf")
-      << cmd("act_hf", "恢复", kSystem, "bf")
+      // Restore has a key of its own: an operator who may back up cannot overwrite the data.
+      << cmd("act_hf", "恢复", kSystem, "hf")
       << cmd("act_ghczy", "更换操作员", kSystem);
     // Only on the launcher.
     l << cmd("Tfrm_wxllhzb", "外协加工汇总表", QString());

@@ -3,6 +3,7 @@
 #include "platform/core/error.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 static void initSchemaResources() { Q_INIT_RESOURCE(schema); }
 
@@ -37,6 +38,17 @@ QStringList SchemaInstaller::statements(const QString& script)
     }
     if (!current.trimmed().isEmpty())
         out << current.trimmed();
+    return out;
+}
+
+QStringList SchemaInstaller::tableNames()
+{
+    static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    QStringList out;
+    auto it = create.globalMatch(resource(QStringLiteral("sqlite.sql")));
+    while (it.hasNext())
+        out << it.next().captured(1).toLower();
     return out;
 }
 

@@ -25,6 +25,8 @@ public:
     // Splits a script into statements: ';' ends a statement at the end of a line; '--' lines go.
     static QStringList statements(const QString& script);
     static QString resource(const QString& name);
+    // The tables this system's database holds, lower case, as the scripts create them.
+    static QStringList tableNames();
 
 private:
     int runScript(const QString& name);

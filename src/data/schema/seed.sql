@@ -23,7 +23,7 @@ INSERT INTO sys_qxb (mkmc, qxmc, zymc) VALUES ('生产报表', 'scgxllmxb', '生
 INSERT INTO sys_qxb (mkmc, qxmc, zymc) VALUES ('生产报表', 'scgxrkhzb', '生产工序入库汇总表');
 INSERT INTO sys_qxb (mkmc, qxmc, zymc) VALUES ('生产报表', 'scgxrkmxb', '生产工序入库明细表');
 INSERT INTO sys_qxb (mkmc, qxmc, zymc) VALUES ('系统管理', 'hf', '数据恢复');
-INSERT INTO sys_qxb (mkmc, qxmc, zymc) VALUES ('系统管理', 'bf', '数据备份与恢复');
+INSERT INTO sys_qxb (mkmc, qxmc, zymc) VALUES ('系统管理', 'bf', '数据备份');
 INSERT INTO sys_qxb (mkmc, qxmc, zymc) VALUES ('生产管理', 'gxsh', '工序完成');
 INSERT INTO sys_qxb (mkmc, qxmc, zymc) VALUES ('生产管理', 'rwdsh', '生产任务单审核');
 INSERT INTO sys_qxb (mkmc, qxmc, zymc) VALUES ('计件工资', 'jqgzgl', '计件工资处理');

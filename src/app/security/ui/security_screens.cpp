@@ -43,6 +43,14 @@ void SetProcessStarter(ProcessStarter s) { starter() = std::move(s); }
 
 void SetQuitHandler(std::function<void()> q) { quitHandler() = std::move(q); }
 
+void EndProgram()
+{
+    if (quitHandler())
+        quitHandler()();
+    else
+        QCoreApplication::quit();
+}
+
 bool SwitchOperator()
 {
     // The program's own file by its full path, never a name looked up in the working folder.
@@ -53,10 +61,7 @@ bool SwitchOperator()
         dialogs().error(QStringLiteral("错误:无法重新启动程序"));
         return false;
     }
-    if (quitHandler())
-        quitHandler()();
-    else
-        QCoreApplication::quit();
+    EndProgram();
     return true;
 }
 

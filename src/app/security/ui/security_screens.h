@@ -17,7 +17,9 @@ bool SwitchOperator();
 using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
 void SetProcessStarter(ProcessStarter starter);
 
-// What ends this run after a switch; the default closes the main window (or quits).
+// What ends this run after a switch or a restore; the default closes the main window (or quits).
 void SetQuitHandler(std::function<void()> quit);
+// Ends this run through the quit handler.
+void EndProgram();
 
 } // namespace pm
