@@ -1,13 +1,17 @@
 // Storing one part production line on a database holding years of production.
 //
-//   bench_production [database file]
+//   bench_production [--pg "host=.. port=.. user=.."]
 //
-// Builds a synthetic SQLite database (first a week, then 3 years: 20 000 task sheets, 60 000 lines, 300 000
-// issues and intakes with their ledger rows, 200 000 stock lines), then times the commands the
-// screens run against it: a new sheet with its lines from the route, one line stored with 300
-// issues and 300 intakes (ledger, roll-ups, provisional wages, allocation) and stored again,
-// and a stock note with 20 lines stored and stored again.
+// Builds a synthetic database (first a week, then 3 years: 20 000 task sheets, 60 000 lines,
+// 300 000 issues and intakes with their ledger rows, 200 000 stock lines), then times the
+// commands the screens run against it: a new sheet with its lines from the route, one line
+// stored with 300 issues and 300 intakes (ledger, roll-ups, provisional wages, allocation) and
+// stored again, and a stock note with 20 lines stored and stored again. The line's store is
+// set against the bare statements that write the same rows (one insert per issue, intake and
+// ledger row), and their ratio printed. SQLite always; with --pg also a scratch database
+// on that PostgreSQL server (one week of history), dropped at the end.
 #include "data/objects/issues.h"
+#include "data/objects/partline.h"
 #include "data/objects/stockdocs.h"
 #include "data/objects/tasksheet.h"
 #include "data/schema/installer.h"
@@ -19,6 +23,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <cstdio>
 #include <functional>
 
@@ -204,60 +209,64 @@ double timed(const char* what, const std::function<void()>& body)
 
 const ProductionSettings kSettings{0, 1, QStringLiteral("王主管")};
 
-// The part production sheet's store of one line: the line, its issues, their roll-up, its
-// intakes with their wages, their roll-up, the allocation and possible approval.
+// The part production sheet's store of one line: the line, its issues and intakes replaced,
+// the ledger, the roll-ups, the wages, the allocation and possible approval.
 void storeLine(Db& db, int lineId, int issues, int intakes)
 {
-    Transaction tx(db);
-    TSC_RWDSUB line(db, kSettings);
-    line.LoadById(lineId);
-    line.DeleteIntakes();
-    line.setsub_czy(QStringLiteral(" 工人1 工人2"));
-    line.Save();
-    line.DeleteIssues();
-    for (int k = 0; k < issues; ++k) {
-        TSC_LLD i(db, kSettings);
-        i.setSUB_FID(lineId);
-        i.setSUB_ZID(line.SUB_FID());
-        i.setSUB_CZY(worker(k % kWorkers + 1));
-        i.setSUB_FLRQ(QDate(2024, 1, 2));
-        i.setSUB_LLSL(2);
-        i.setSUB_WPID(line.sub_wpid());
-        i.setSUB_GXBH(line.SUB_GXBH());
-        i.setSUB_RWDH(line.SUB_RWDH());
-        i.Save();
+    TSC_RWDSUB stored(db, kSettings);
+    stored.LoadById(lineId);
+    PartLine in = PartLine::Of(stored);
+    for (int k = 0; k < issues; ++k)
+        in.issues.push_back({worker(k % kWorkers + 1), QDate(2024, 1, 2), 2});
+    for (int k = 0; k < intakes; ++k) {
+        PartIntake r;
+        r.worker = worker(k % kWorkers + 1);
+        r.date = QDate(2024, 1, 3);
+        r.good = 1.5;
+        in.intakes.push_back(r);
     }
-    {
-        TSC_LLD i(db, kSettings);
-        i.setSUB_FID(lineId);
-        i.RollUpIssues();
+    StorePartLine(db, kSettings, in);
+}
+
+// The same rows written by bare statements, one insert per issue, intake and ledger row, in one
+// transaction that is rolled back afterwards; the time of the statements alone.
+double bareStatements(Db& db, int lineId, int issues, int intakes)
+{
+    Transaction tx(db);
+    const int sheet = db.scalar(QStringLiteral("select SUB_FID from SC_RWDSUB where ID=?"), {lineId}).toInt();
+    int issueId = db.scalar(QStringLiteral("select coalesce(max(ID),0) from SC_LLD")).toInt();
+    int intakeId = db.scalar(QStringLiteral("select coalesce(max(ID),0) from SC_RKD")).toInt();
+    const QString ledger = QStringLiteral("insert into SC_DZ(DZ_ZID, dz_fid, dz_lx, dz_rq, dz_rwdh, dz_czy, dz_wpid, dz_gxbh, "
+                                          "dz_llsl, dz_zpsl, dz_hypsl, dz_pfsl, dz_cztksl) values(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    QElapsedTimer t;
+    t.start();
+    for (int k = 0; k < issues; ++k) {
+        const QString who = worker(k % kWorkers + 1);
+        db.execCount(QStringLiteral("insert into SC_LLD(ID, SUB_FID, SUB_ZID, SUB_CZY, SUB_FLRQ, SUB_LLSL, SUB_BZ, SUB_WPID, "
+                                    "SUB_GXBH, SUB_RWDH, sub_zl, wh_fid, sub_rksl, sub_flrq1) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                     {++issueId, lineId, sheet, who, QDate(2024, 1, 2), 2, QString(), 7, process(1), QStringLiteral("RW-BENCH"), 0, 0,
+                      0, QVariant()});
+        db.execCount(ledger, {lineId, issueId, TSC_DZ::IssueKind, QDate(2024, 1, 2), QStringLiteral("RW-BENCH"), who, 7, process(1),
+                              2, 0, 0, 0, 0});
     }
     for (int k = 0; k < intakes; ++k) {
-        TSC_RKD r(db, kSettings);
-        r.setSUB_FID(lineId);
-        r.setSUB_ZID(line.SUB_FID());
-        r.setSUB_CZY(worker(k % kWorkers + 1));
-        r.setSUB_RKRQ(QDate(2024, 1, 3));
-        r.setSUB_ZPSL(1.5);
-        r.setSUB_WPID(line.sub_wpid());
-        r.setSUB_GXBH(line.SUB_GXBH());
-        r.setSUB_RWDH(line.SUB_RWDH());
-        r.Save();
+        const QString who = worker(k % kWorkers + 1);
+        db.execCount(QStringLiteral("insert into SC_RKD(ID, SUB_FID, SUB_ZID, SUB_CZY, SUB_RKRQ, SUB_ZPSL, SUB_HYPSL, SUB_PFSL, "
+                                    "SUB_BZ, SUB_WPID, SUB_GXBH, SUB_RWDH, sub_jqgz, sub_ljsj, sub_jsfs, sub_zl, sub_jqdj, "
+                                    "sub_cztksl, sub_gzsh, sub_lrgz, sub_pfkk, sub_jqbl, sub_rkrq1) "
+                                    "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                     {++intakeId, lineId, sheet, who, QDate(2024, 1, 3), 1.5, 0, 0, QString(), 7, process(1), QStringLiteral("RW-BENCH"),
+                      3.75, 0, 0, 0, 2.5, 0, 0, 0, 0, 1, QVariant()});
+        db.execCount(ledger, {lineId, intakeId, TSC_DZ::IntakeKind, QDate(2024, 1, 3), QStringLiteral("RW-BENCH"), who, 7, process(1),
+                              0, 1.5, 0, 0, 0});
     }
-    {
-        TSC_RKD r(db, kSettings);
-        r.setSUB_FID(lineId);
-        r.RollUpIntake();
-    }
-    TSC_RWDSUB again(db, kSettings);
-    again.LoadById(lineId);
-    again.AllocateIntake();
-    tx.commit();
+    const double ms = t.nsecsElapsed() / 1e6;
+    tx.rollback();
+    return ms;
 }
 
 void storeNote(Db& db, int& id, int lines)
 {
-    Transaction tx(db);
     tdbjl h(db);
     if (id)
         h.LoadById(id);
@@ -265,36 +274,32 @@ void storeNote(Db& db, int& id, int lines)
     h.setDJRQ(QDate(2024, 1, 4));
     h.setdjbh(QStringLiteral("QR-BENCH"));
     h.setckid(1);
-    h.Save();
-    if (id)
-        h.DeleteLines();
+    std::vector<std::unique_ptr<tdbjlsub>> rows;
     for (int k = 0; k < lines; ++k) {
-        tdbjlsub s(db);
-        s.setsub_id(h.ID());
-        s.setsub_wpid(k + 1);
-        s.setsub_wpsl(10);
-        s.setsub_fg(1);
-        s.setsub_cbj(4);
-        s.setsub_scph(QStringLiteral("B1"));
-        s.Save();
+        auto s = std::make_unique<tdbjlsub>(db);
+        s->setsub_wpid(k + 1);
+        s->setsub_wpsl(10);
+        s->setsub_fg(1);
+        s->setsub_cbj(4);
+        s->setsub_scph(QStringLiteral("B1"));
+        rows.push_back(std::move(s));
     }
-    h.CheckHasLines();
+    h.StoreWithLines(rows);
     id = h.ID();
-    tx.commit();
 }
 
 // Builds a database of the given size and times the commands on it.
-void run(const QString& file, const Size& size, const char* title)
+void run(const ConnectionSettings& where, const Size& size, const char* title)
 {
-    std::printf("== %s\n", title);
-    Db db(ConnectionSettings::sqliteFile(file), QStringLiteral("bench"));
+    std::printf("== %s, %s\n", title, where.backend == Backend::SQLite ? "SQLite" : "PostgreSQL");
+    Db db(where, QStringLiteral("bench"));
     QString why;
     if (!db.open(&why))
-        throw Error(QStringLiteral("cannot open %1: %2").arg(file, why));
+        throw Error(QStringLiteral("cannot open %1: %2").arg(where.describe(), why));
     SchemaInstaller(db).create(false);
     timed("generate production and stock", [&] { generate(db, size); });
-    std::printf("database: %.0f MB, %d sheets, %d lines, %d issues, %d intakes, %d ledger rows, %d stock lines\n",
-                QFileInfo(file).size() / 1048576.0, db.scalar(QStringLiteral("select count(*) from SC_RWD")).toInt(),
+    std::printf("database: %d sheets, %d lines, %d issues, %d intakes, %d ledger rows, %d stock lines\n",
+                db.scalar(QStringLiteral("select count(*) from SC_RWD")).toInt(),
                 db.scalar(QStringLiteral("select count(*) from SC_RWDSUB")).toInt(),
                 db.scalar(QStringLiteral("select count(*) from SC_LLD")).toInt(),
                 db.scalar(QStringLiteral("select count(*) from SC_RKD")).toInt(),
@@ -319,7 +324,10 @@ void run(const QString& file, const Size& size, const char* title)
     });
     const int first = db.scalar(QStringLiteral("select ID from SC_RWDSUB where SUB_FID=? and sub_jgxh=1"), {sheetId}).toInt();
     timed("store a line with 300 issues and 300 intakes", [&] { storeLine(db, first, 300, 300); });
-    timed("store it again (rows replaced)", [&] { storeLine(db, first, 300, 300); });
+    const double store = timed("store it again (rows replaced)", [&] { storeLine(db, first, 300, 300); });
+    const double bare = bareStatements(db, first, 300, 300);
+    std::printf("%-58s %10.1f ms\n", "bare statements writing the same 1 200 rows", bare);
+    std::printf("%-58s %10.2f (goal <= 3)\n", "ratio store / bare statements", store / bare);
     const int last = db.scalar(QStringLiteral("select ID from SC_RWDSUB where SUB_FID=? and sub_jgxh=3"), {sheetId}).toInt();
     timed("store the last line, 300 + 400 rows (approves itself)", [&] { storeLine(db, last, 300, 400); });
     int note = 0;
@@ -333,15 +341,43 @@ void run(const QString& file, const Size& size, const char* title)
 
 } // namespace
 
+// A scratch database on the server named by a libpq-style text; dropped again by the destructor.
+struct ScratchPg {
+    ConnectionSettings server, settings;
+    explicit ScratchPg(const QString& text) : server(ConnectionSettings::fromPgText(text))
+    {
+        if (server.database.isEmpty())
+            server.database = QStringLiteral("postgres");
+        settings = server;
+        settings.database = QStringLiteral("pmbench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        Db admin(server, QStringLiteral("bench_admin"));
+        QString why;
+        if (!admin.open(&why))
+            throw Error(QStringLiteral("cannot reach %1: %2").arg(server.describe(), why));
+        admin.execCount(QStringLiteral("CREATE DATABASE ") + settings.database);
+    }
+    ~ScratchPg()
+    {
+        Db admin(server, QStringLiteral("bench_admin"));
+        if (admin.open())
+            admin.execCount(QStringLiteral("DROP DATABASE IF EXISTS ") + settings.database + QStringLiteral(" WITH (FORCE)"));
+    }
+};
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("bench.db"));
+    const QStringList args = app.arguments();
+    const int pg = args.indexOf(QStringLiteral("--pg"));
     try {
         // The same commands on a week of history first: the times should not grow with the years.
-        run(dir.filePath(QStringLiteral("week.db")), kWeek, "one week of history");
-        run(file, kYears, "three years of history");
+        run(ConnectionSettings::sqliteFile(dir.filePath(QStringLiteral("week.db"))), kWeek, "one week of history");
+        run(ConnectionSettings::sqliteFile(dir.filePath(QStringLiteral("bench.db"))), kYears, "three years of history");
+        if (pg > 0 && pg + 1 < args.size()) {
+            ScratchPg server(args.at(pg + 1));
+            run(server.settings, kWeek, "one week of history");
+        }
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -123,12 +123,14 @@ void Tfrm_ckinfo::choose()
 
 std::optional<QVariantMap> Tfrm_ckinfo::Pick(QWidget* parent)
 {
-    auto dlg = std::make_unique<Tfrm_ckinfo>(parent);
-    dlg->setPicking(true);
-    dlg->openList();
-    if (ExecModal(dlg.get()) != QDialog::Accepted || dlg->list()->isEmpty())
-        return std::nullopt;
-    return dlg->list()->rowMap(dlg->list()->currentRow(), {QStringLiteral("ID"), QStringLiteral("CK_NO"), QStringLiteral("CK_MC")});
+    return GuardedPick<QVariantMap>([&]() -> std::optional<QVariantMap> {
+        auto dlg = std::make_unique<Tfrm_ckinfo>(parent);
+        dlg->setPicking(true);
+        dlg->openList();
+        if (ExecModal(dlg.get()) != QDialog::Accepted || dlg->list()->isEmpty())
+            return std::nullopt;
+        return dlg->list()->rowMap(dlg->list()->currentRow(), {QStringLiteral("ID"), QStringLiteral("CK_NO"), QStringLiteral("CK_MC")});
+    });
 }
 
 } // namespace pm

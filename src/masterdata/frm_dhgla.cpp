@@ -213,8 +213,7 @@ void Tfrm_dhglA::addQuota()
     if (!item_ || !takesQuotas())
         return;
     Tfrm_dhdjglA f(this, 0);
-    f.openNew(item_->ID(), item_->WP_NO(), item_->WP_MC());
-    if (ExecModal(&f) == QDialog::Accepted)
+    if (Guarded([&] { f.openNew(item_->ID(), item_->WP_NO(), item_->WP_MC()); }) && ExecModal(&f) == QDialog::Accepted)
         reopenAt(f.savedId());
 }
 
@@ -224,8 +223,7 @@ void Tfrm_dhglA::editQuota()
         return;
     const int id = dt_de->asInt(QStringLiteral("AUTOID"));
     Tfrm_dhdjglA f(this, 1);
-    f.openEdit(id);
-    if (ExecModal(&f) == QDialog::Accepted)
+    if (Guarded([&] { f.openEdit(id); }) && ExecModal(&f) == QDialog::Accepted)
         reopenAt(id);
 }
 

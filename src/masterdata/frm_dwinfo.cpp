@@ -146,15 +146,17 @@ const QStringList kUnitFields{QStringLiteral("ID"), QStringLiteral("dw_no"), QSt
 
 std::optional<QVariantMap> Tfrm_dwinfo::Pick(QWidget* parent, const QString& searchText, bool takeSingleMatch)
 {
-    auto dlg = std::make_unique<Tfrm_dwinfo>(parent);
-    dlg->searchBox()->setText(searchText);
-    dlg->search();
-    dlg->searchedOnShow_ = true;
-    if (takeSingleMatch && dlg->list()->recordCount() == 1 && dlg->currentIsChoosable())
+    return GuardedPick<QVariantMap>([&]() -> std::optional<QVariantMap> {
+        auto dlg = std::make_unique<Tfrm_dwinfo>(parent);
+        dlg->searchBox()->setText(searchText);
+        dlg->search();
+        dlg->searchedOnShow_ = true;
+        if (takeSingleMatch && dlg->list()->recordCount() == 1 && dlg->currentIsChoosable())
+            return dlg->list()->rowMap(dlg->list()->currentRow(), kUnitFields);
+        if (ExecModal(dlg.get()) != QDialog::Accepted || !dlg->currentIsChoosable())
+            return std::nullopt;
         return dlg->list()->rowMap(dlg->list()->currentRow(), kUnitFields);
-    if (ExecModal(dlg.get()) != QDialog::Accepted || !dlg->currentIsChoosable())
-        return std::nullopt;
-    return dlg->list()->rowMap(dlg->list()->currentRow(), kUnitFields);
+    });
 }
 
 } // namespace pm

@@ -24,17 +24,6 @@
 
 namespace pm {
 
-namespace {
-// Reads a number typed by the user: "12.5", " 3 ", "1,000". False for anything else.
-bool parseNumber(const QString& text, double* out)
-{
-    bool ok = false;
-    const double v = QString(text).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
-    if (ok && out)
-        *out = v;
-    return ok;
-}
-} // namespace
 
 Tfrm_gxglzl::Tfrm_gxglzl(QWidget* parent) : QDialog(parent), dt_gx_(new DataSet(this)), dt_gxgy_(new DataSet(this))
 {
@@ -173,7 +162,7 @@ void Tfrm_gxglzl::BatchUpdateClick()
     if (ExecModal(&w) != QDialog::Accepted)
         return;
     double quota = 0;
-    if (!parseNumber(w.edt_de()->text(), &quota)) {
+    if (!parseTypedNumber(w.edt_de()->text(), &quota)) {
         ShowError(QStringLiteral("错误:单件定额不是数字：") + w.edt_de()->text());
         return;
     }

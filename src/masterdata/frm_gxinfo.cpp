@@ -137,10 +137,12 @@ Tfrm_gxinfo::~Tfrm_gxinfo() = default;
 
 std::optional<QVariantMap> Tfrm_gxinfo::Pick(QWidget* parent)
 {
-    Tfrm_gxinfo f(parent, 1);
-    if (ExecModal(&f) != QDialog::Accepted || f.dt_gx()->isEmpty())
-        return std::nullopt;
-    return f.dt_gx()->rowMap(f.dt_gx()->currentRow(), kProcessFields);
+    return GuardedPick<QVariantMap>([&]() -> std::optional<QVariantMap> {
+        Tfrm_gxinfo f(parent, 1);
+        if (ExecModal(&f) != QDialog::Accepted || f.dt_gx()->isEmpty())
+            return std::nullopt;
+        return f.dt_gx()->rowMap(f.dt_gx()->currentRow(), kProcessFields);
+    });
 }
 
 void Tfrm_gxinfo::savePost(DataSet& ds)

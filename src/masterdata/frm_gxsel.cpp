@@ -89,16 +89,20 @@ std::optional<QVariantMap> Tfrm_gxsel::run(Tfrm_gxsel& f)
 
 std::optional<QVariantMap> Tfrm_gxsel::Pick(QWidget* parent, int routeId)
 {
-    Tfrm_gxsel f(parent);
-    f.OpenRoute(routeId);
-    return run(f);
+    return GuardedPick<QVariantMap>([&]() -> std::optional<QVariantMap> {
+        Tfrm_gxsel f(parent);
+        f.OpenRoute(routeId);
+        return run(f);
+    });
 }
 
 std::optional<QVariantMap> Tfrm_gxsel::Pick(QWidget* parent, const QString& sql, const QVariantList& binds)
 {
-    Tfrm_gxsel f(parent);
-    f.Open(sql, binds);
-    return run(f);
+    return GuardedPick<QVariantMap>([&]() -> std::optional<QVariantMap> {
+        Tfrm_gxsel f(parent);
+        f.Open(sql, binds);
+        return run(f);
+    });
 }
 
 } // namespace pm

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace pm {
 
@@ -173,12 +174,14 @@ Tfrm_gygxinfo::~Tfrm_gygxinfo() = default;
 
 std::optional<QVariantMap> Tfrm_gygxinfo::Pick(QWidget* parent, const QString& exactSearch)
 {
-    Tfrm_gygxinfo f(parent);
-    if (!exactSearch.isEmpty())
-        f.Search(exactSearch, true);
-    if (ExecModal(&f) != QDialog::Accepted)
-        return std::nullopt;
-    return f.currentRoute();
+    return GuardedPick<QVariantMap>([&]() -> std::optional<QVariantMap> {
+        Tfrm_gygxinfo f(parent);
+        if (!exactSearch.isEmpty())
+            f.Search(exactSearch, true);
+        if (ExecModal(&f) != QDialog::Accepted)
+            return std::nullopt;
+        return f.currentRoute();
+    });
 }
 
 std::optional<QVariantMap> Tfrm_gygxinfo::currentRoute() const
@@ -290,10 +293,10 @@ void Tfrm_gygxinfo::BatchUpdateClick()
     routes.removeDuplicates();
     if (routes.isEmpty() || !postPendingStep())
         return;
-    Tfrm_gydepl w(this);
-    if (ExecModal(&w) != QDialog::Accepted)
+    std::unique_ptr<Tfrm_gydepl> w;
+    if (!Guarded([&] { w = std::make_unique<Tfrm_gydepl>(this); }) || ExecModal(w.get()) != QDialog::Accepted)
         return;
-    const QList<Tfrm_gydepl::WorkRow> work = w.workList();
+    const QList<Tfrm_gydepl::WorkRow> work = w->workList();
 
     // Each step is its own command: a refused one leaves the others updated, and the user is
     // told exactly which were not.

@@ -181,13 +181,15 @@ void Tfrm_ryinfo::reject()
 
 std::optional<QVariantMap> Tfrm_ryinfo::Pick(QWidget* parent, Kind kind, const QString& name)
 {
-    auto dlg = std::make_unique<Tfrm_ryinfo>(parent);
-    dlg->lockKind(true);
-    dlg->nameBox()->setText(name);
-    dlg->setKind(kind);
-    if (ExecModal(dlg.get()) != QDialog::Accepted || dlg->list()->isEmpty())
-        return std::nullopt;
-    return dlg->list()->rowMap(dlg->list()->currentRow(), {QStringLiteral("rybh"), QStringLiteral("ryxm"), QStringLiteral("iswxdwf")});
+    return GuardedPick<QVariantMap>([&]() -> std::optional<QVariantMap> {
+        auto dlg = std::make_unique<Tfrm_ryinfo>(parent);
+        dlg->lockKind(true);
+        dlg->nameBox()->setText(name);
+        dlg->setKind(kind);
+        if (ExecModal(dlg.get()) != QDialog::Accepted || dlg->list()->isEmpty())
+            return std::nullopt;
+        return dlg->list()->rowMap(dlg->list()->currentRow(), {QStringLiteral("rybh"), QStringLiteral("ryxm"), QStringLiteral("iswxdwf")});
+    });
 }
 
 } // namespace pm

@@ -19,6 +19,7 @@
 #include "platform/widgets/xlsxexport.h"
 
 #include <QAction>
+#include <memory>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -278,8 +279,7 @@ void Tfrm_wpfl::find()
 void Tfrm_wpfl::addItem()
 {
     Tfrm_wpdj f(this, 0);
-    f.openNew(path_[size_t(level_)], false);
-    if (ExecModal(&f) != QDialog::Accepted)
+    if (!Guarded([&] { f.openNew(path_[size_t(level_)], false); }) || ExecModal(&f) != QDialog::Accepted)
         return;
     reopenAt(f.savedId());
     if (f.savedId() <= 0 || dt_wpinfo->asInt(QStringLiteral("ID")) != f.savedId())
@@ -298,8 +298,7 @@ void Tfrm_wpfl::addChild()
     }
     const int id = currentId();
     Tfrm_wpdj f(this, 0);
-    f.openNew(code, std::nullopt);
-    if (ExecModal(&f) != QDialog::Accepted)
+    if (!Guarded([&] { f.openNew(code, std::nullopt); }) || ExecModal(&f) != QDialog::Accepted)
         return;
     reopenAt(id);   // the row now carries the category mark
 }
@@ -310,7 +309,8 @@ void Tfrm_wpfl::editItem()
         return;
     const int id = currentId();
     Tfrm_wpdj f(this, 1);
-    f.openEdit(id);
+    if (!Guarded([&] { f.openEdit(id); }))
+        return;
     ExecModal(&f);
     reopenAt(id);   // also after a cancel: another client may have changed the level
 }
@@ -333,15 +333,19 @@ void Tfrm_wpfl::quotaTable()
         return;
     if (dt_wpinfo->isEmpty())
         return;
-    Tfrm_demx f(this);
-    f.openFor(currentId());
-    ExecModal(&f);
+    std::unique_ptr<Tfrm_demx> f;
+    if (Guarded([&] {
+            f = std::make_unique<Tfrm_demx>(this);
+            f->openFor(currentId());
+        }))
+        ExecModal(f.get());
 }
 
 void Tfrm_wpfl::quotaExport()
 {
-    Tfrm_detc f(this);
-    ExecModal(&f);
+    std::unique_ptr<Tfrm_detc> f;
+    if (Guarded([&] { f = std::make_unique<Tfrm_detc>(this); }))
+        ExecModal(f.get());
 }
 
 void Tfrm_wpfl::route()
@@ -399,16 +403,18 @@ bool Tfrm_wpfl::eventFilter(QObject* o, QEvent* e)
 
 std::optional<QVariantMap> Tfrm_wpfl::Pick(std::unique_ptr<Tfrm_wpfl>& keeper)
 {
-    if (!keeper) {
-        keeper = std::make_unique<Tfrm_wpfl>(nullptr, 1);
-    } else {
-        // Same level and filter as left, rows as they are now.
-        keeper->openRoutes();
-        keeper->reopenAt(keeper->currentId());
-    }
-    if (ExecModal(keeper.get()) != QDialog::Accepted || keeper->dt_wpinfo->isEmpty())
-        return std::nullopt;
-    return keeper->dt_wpinfo->rowMap(keeper->dt_wpinfo->currentRow(), TJC_WPINFO::Def.columnNames());
+    return GuardedPick<QVariantMap>([&]() -> std::optional<QVariantMap> {
+        if (!keeper) {
+            keeper = std::make_unique<Tfrm_wpfl>(nullptr, 1);
+        } else {
+            // Same level and filter as left, rows as they are now.
+            keeper->openRoutes();
+            keeper->reopenAt(keeper->currentId());
+        }
+        if (ExecModal(keeper.get()) != QDialog::Accepted || keeper->dt_wpinfo->isEmpty())
+            return std::nullopt;
+        return keeper->dt_wpinfo->rowMap(keeper->dt_wpinfo->currentRow(), TJC_WPINFO::Def.columnNames());
+    });
 }
 
 } // namespace pm

@@ -112,15 +112,17 @@ bool Tfrm_wpsel::eventFilter(QObject* o, QEvent* e)
 
 std::optional<QVariantMap> Tfrm_wpsel::Pick(QWidget* parent, const QString& searchText, bool takeSingleMatch)
 {
-    Tfrm_wpsel f(parent);
-    if (!searchText.isEmpty()) {
-        f.search(searchText);
-        if (takeSingleMatch && f.dt_wpsel->recordCount() == 1)
-            return f.dt_wpsel->rowMap(f.dt_wpsel->currentRow(), TJC_WPINFO::Def.columnNames());
-    }
-    if (ExecModal(&f) != QDialog::Accepted || f.dt_wpsel->isEmpty())
-        return std::nullopt;
-    return f.dt_wpsel->rowMap(f.dt_wpsel->currentRow(), TJC_WPINFO::Def.columnNames());
+    return GuardedPick<QVariantMap>([&]() -> std::optional<QVariantMap> {
+        Tfrm_wpsel f(parent);
+        if (!searchText.isEmpty()) {
+            f.search(searchText);
+            if (takeSingleMatch && f.dt_wpsel->recordCount() == 1)
+                return f.dt_wpsel->rowMap(f.dt_wpsel->currentRow(), TJC_WPINFO::Def.columnNames());
+        }
+        if (ExecModal(&f) != QDialog::Accepted || f.dt_wpsel->isEmpty())
+            return std::nullopt;
+        return f.dt_wpsel->rowMap(f.dt_wpsel->currentRow(), TJC_WPINFO::Def.columnNames());
+    });
 }
 
 } // namespace pm

@@ -111,11 +111,13 @@ void Tfrm_ysinfo::reject()
 
 std::optional<QString> Tfrm_ysinfo::Pick(QWidget* parent)
 {
-    auto dlg = std::make_unique<Tfrm_ysinfo>(parent);
-    dlg->setTag(1);
-    if (ExecModal(dlg.get()) != QDialog::Accepted || dlg->list()->isEmpty())
-        return std::nullopt;
-    return dlg->list()->asString(QStringLiteral("YS"));
+    return GuardedPick<QString>([&]() -> std::optional<QString> {
+        auto dlg = std::make_unique<Tfrm_ysinfo>(parent);
+        dlg->setTag(1);
+        if (ExecModal(dlg.get()) != QDialog::Accepted || dlg->list()->isEmpty())
+            return std::nullopt;
+        return dlg->list()->asString(QStringLiteral("YS"));
+    });
 }
 
 } // namespace pm

@@ -13,8 +13,7 @@ void RegisterItemScreens()
         Tfrm_wpfl f(nullptr, 0);
         ExecModal(&f);
     });
-    // "计件工资定额": no menu of the main window carries it, so it goes by its class name.
-    RegisterScreen(QStringLiteral("Tfrm_dhglA"), [] {
+    RegisterScreen(QStringLiteral("act_jqgzde"), [] {
         Tfrm_dhglA f;
         ExecModal(&f);
     });

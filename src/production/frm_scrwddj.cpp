@@ -258,8 +258,10 @@ void Tfrm_scrwddj::build()
 
 void Tfrm_scrwddj::OpenNew(QWidget* parent)
 {
+    // A sheet that cannot be read is not shown: the error was.
     Tfrm_scrwddj f(parent);
-    f.PrepareNew();
+    if (!f.PrepareNew())
+        return;
     f.setWindowState(f.windowState() | Qt::WindowMaximized);
     ExecModal(&f);
 }
@@ -267,16 +269,17 @@ void Tfrm_scrwddj::OpenNew(QWidget* parent)
 void Tfrm_scrwddj::OpenStored(QWidget* parent, int sheetId)
 {
     Tfrm_scrwddj f(parent);
-    f.PrepareStored(sheetId);
+    if (!f.PrepareStored(sheetId))
+        return;
     f.setWindowState(f.windowState() | Qt::WindowMaximized);
     ExecModal(&f);
 }
 
-void Tfrm_scrwddj::PrepareNew()
+bool Tfrm_scrwddj::PrepareNew()
 {
     sheetId_ = 0;
     if (!Guarded([this] { openData(-1); }))
-        return;
+        return false;
     Guarded([this] {
         dt_rwd_->append();
         dt_rwd_->setValue(QStringLiteral("XDRQ"), Adoc().serverDate());
@@ -288,11 +291,12 @@ void Tfrm_scrwddj::PrepareNew()
         dt_rwd_->setValue(QStringLiteral("RWDH"), NextDocumentNumber(Adoc(), QStringLiteral("RWDH"), 3));
         dt_rwd_->post();
     });
+    return true;
 }
 
-void Tfrm_scrwddj::PrepareStored(int sheetId)
+bool Tfrm_scrwddj::PrepareStored(int sheetId)
 {
-    Guarded([&] {
+    return Guarded([&] {
         openData(sheetId);
         sheetId_ = dt_rwd_->isEmpty() ? 0 : sheetId;
     });

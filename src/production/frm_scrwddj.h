@@ -33,8 +33,9 @@ public:
     static void OpenStored(QWidget* parent, int sheetId);
 
     // The preparations of the two openers, without showing the window.
-    void PrepareNew();
-    void PrepareStored(int sheetId);
+    // False (the error shown) when the sheet cannot be read.
+    bool PrepareNew();
+    bool PrepareStored(int sheetId);
 
     bool isNewMode() const { return sheetId_ <= 0; }
     int sheetId() const { return sheetId_; }

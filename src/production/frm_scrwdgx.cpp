@@ -3,6 +3,7 @@
 #include "app/datamodule.h"
 #include "app/screencommand.h"
 #include "data/objects/issues.h"
+#include "data/objects/partline.h"
 #include "data/objects/items.h"
 #include "data/objects/tasksheet.h"
 #include "masterdata/frm_gxinfo.h"
@@ -498,10 +499,10 @@ void Tfrm_scrwdgx::openRows(int lineId)
     dt_rkd_->open(Adoc(), QStringLiteral("select * from SC_RKD where SUB_FID=? order by ID"), {lineId});
 }
 
-void Tfrm_scrwdgx::PrepareNew(const NewLine& line)
+bool Tfrm_scrwdgx::PrepareNew(const NewLine& line)
 {
     tag_ = 0;
-    Guarded([&] {
+    const bool ok = Guarded([&] {
         dt_rwdsub_->open(Adoc(), kLineSql, {-1});
         dt_rwdsub_->append();
         const QList<QPair<QString, QVariant>> values{
@@ -522,33 +523,34 @@ void Tfrm_scrwdgx::PrepareNew(const NewLine& line)
     });
     binding_->refresh();
     refreshQuota();
+    return ok;
 }
 
-void Tfrm_scrwdgx::PrepareStored(int lineId, bool readOnly)
+bool Tfrm_scrwdgx::PrepareStored(int lineId, bool readOnly)
 {
     tag_ = 1;
     readOnly_ = readOnly;
     save_->setVisible(!readOnly);
-    Guarded([&] {
+    const bool ok = Guarded([&] {
         dt_rwdsub_->open(Adoc(), kLineSql, {lineId});
         openRows(lineId);
     });
     binding_->refresh();
     refreshQuota();
+    return ok;
 }
 
 bool Tfrm_scrwdgx::OpenNew(QWidget* parent, const NewLine& line)
 {
+    // A line that cannot be read is not shown: the error was.
     Tfrm_scrwdgx f(parent);
-    f.PrepareNew(line);
-    return ExecModal(&f) == QDialog::Accepted;
+    return f.PrepareNew(line) && ExecModal(&f) == QDialog::Accepted;
 }
 
 bool Tfrm_scrwdgx::OpenStored(QWidget* parent, int lineId, bool readOnly)
 {
     Tfrm_scrwdgx f(parent);
-    f.PrepareStored(lineId, readOnly);
-    return ExecModal(&f) == QDialog::Accepted;
+    return f.PrepareStored(lineId, readOnly) && ExecModal(&f) == QDialog::Accepted;
 }
 
 // ---- quota, process and worker -------------------------------------------------------------
@@ -679,133 +681,52 @@ bool Tfrm_scrwdgx::BitBtn2Click()
 
 void Tfrm_scrwdgx::store()
 {
-    Db& db = Adoc();
-    const ProductionSettings st = production::OperatorSettings();
-    DataSet& l = *dt_rwdsub_;
-
-    TSC_RWDSUB line(db, st);
-    // Wage-audited intakes keep their rate when they are written again.
-    QHash<int, StoredWage> stored;
-    if (tag_ == 1) {
-        line.LoadById(l.asInt(QStringLiteral("ID")));
-        if (!line.Found)
-            throw Error(QStringLiteral("错误:记录不存在或已被删除，未能保存"));
-        QSqlQuery q = db.exec(QStringLiteral("select ID, sub_gzsh, sub_lrgz, sub_jqdj from SC_RKD where SUB_FID=?"), {line.ID()});
-        while (q.next())
-            stored.insert(q.value(0).toInt(), {q.value(1).toInt(), toNumber(q.value(2)), toNumber(q.value(3))});
-        q.finish();
-        line.DeleteIntakes();
-    } else {
-        line.CreateNew();
-    }
-
-    QString workers;
-    for (int r = 0; r < dt_lyd_->recordCount(); ++r)
-        workers += QLatin1Char(' ') + displayText(dt_lyd_->value(r, QStringLiteral("SUB_CZY")));
-
-    TSC_RWD sheet(db, st);
-    sheet.LoadById(l.asInt(QStringLiteral("SUB_FID")));
-    const bool audited = line.sub_xssh() == 1;
-    const double manualWage = toNumber(l.value(QStringLiteral("sub_lrgz")));
-    const double coefficient = toNumber(l.value(QStringLiteral("sub_jqbl")));
-
-    line.setSUB_FID(l.asInt(QStringLiteral("SUB_FID")));
-    line.setSUB_GXBH(l.asString(QStringLiteral("SUB_GXBH")).trimmed());
-    line.setSUB_JLKSRQ(toDate(l.value(QStringLiteral("SUB_JLKSRQ"))));
-    line.setSUB_JLWGRQ(toDate(l.value(QStringLiteral("SUB_JLWGRQ"))));
-    line.setSUB_JLSL(toNumber(l.value(QStringLiteral("SUB_JLSL"))));
-    line.setSUB_TLSL(toNumber(l.value(QStringLiteral("SUB_TLSL"))));
-    line.setSUB_ZPSL(toNumber(l.value(QStringLiteral("SUB_ZPSL"))));
-    line.setSUB_HYPSL(toNumber(l.value(QStringLiteral("SUB_HYPSL"))));
-    line.setSUB_PFSL(toNumber(l.value(QStringLiteral("SUB_PFSL"))));
-    line.setSUB_BZ(l.asString(QStringLiteral("SUB_BZ")));
-    line.setSUB_ZT(l.asInt(QStringLiteral("SUB_ZT")));
-    line.setSUB_WHF(l.asBool(QStringLiteral("SUB_WHF")));
-    line.setSUB_JSFS(l.asInt(QStringLiteral("SUB_JSFS")));
-    const QDateTime started = toDateTime(l.value(QStringLiteral("SUB_JSKSRQ")));
-    const QDateTime ended = toDateTime(l.value(QStringLiteral("SUB_JSJSRQ")));
-    line.setSUB_JSKSRQ(started);
-    line.setSUB_JSJSRQ(ended);
-    line.setSUB_RWDH(sheet.RWDH());
-    line.setsub_wpid(sheet.WPID());
-    line.setsub_xdrq(toDate(l.value(QStringLiteral("sub_xdrq"))));
-    line.setsub_jltlsl(toNumber(l.value(QStringLiteral("sub_jltlsl"))));
-    line.setsub_jgxh(l.asInt(QStringLiteral("sub_jgxh")));
-    // No wage entered: the item's quota for the process, as shown.
-    line.setsub_lrgz(manualWage != 0 ? manualWage : toNumber(quota_->text()));
-    if (!audited)
-        line.setsub_jqbl(coefficient);
-    line.setsub_czy(workers);
-    line.setSUB_LJSJ(TSC_RWDSUB::AccumulatedHours(started, ended));
-    line.setsub_endgx(l.asBool(QStringLiteral("sub_endgx")));
-    line.Save();
-    if (tag_ == 1)
-        line.DeleteIssues();
+    const DataSet& l = *dt_rwdsub_;
+    PartLine in;
+    in.id = tag_ == 1 ? l.asInt(QStringLiteral("ID")) : 0;
+    in.sheetId = l.asInt(QStringLiteral("SUB_FID"));
+    in.process = l.asString(QStringLiteral("SUB_GXBH"));
+    in.planStart = toDate(l.value(QStringLiteral("SUB_JLKSRQ")));
+    in.planEnd = toDate(l.value(QStringLiteral("SUB_JLWGRQ")));
+    in.planQty = toNumber(l.value(QStringLiteral("SUB_JLSL")));
+    in.note = l.asString(QStringLiteral("SUB_BZ"));
+    in.state = l.asInt(QStringLiteral("SUB_ZT"));
+    in.outsourced = l.asBool(QStringLiteral("SUB_WHF"));
+    in.settlement = l.asInt(QStringLiteral("SUB_JSFS"));
+    in.started = toDateTime(l.value(QStringLiteral("SUB_JSKSRQ")));
+    in.ended = toDateTime(l.value(QStringLiteral("SUB_JSJSRQ")));
+    in.orderDate = toDate(l.value(QStringLiteral("sub_xdrq")));
+    in.plannedInput = toNumber(l.value(QStringLiteral("sub_jltlsl")));
+    in.seq = l.asInt(QStringLiteral("sub_jgxh"));
+    in.manualWage = toNumber(l.value(QStringLiteral("sub_lrgz")));
+    in.quota = toNumber(quota_->text()); // the quota as shown; blank counts as 0
+    in.coefficient = toNumber(l.value(QStringLiteral("sub_jqbl")));
+    in.lastProcess = l.asBool(QStringLiteral("sub_endgx"));
 
     for (int r = 0; r < dt_lyd_->recordCount(); ++r) {
         auto v = [&](const char* f) { return dt_lyd_->value(r, QString::fromLatin1(f)); };
-        TSC_LLD issue(db, st);
-        issue.setSUB_FID(line.ID());   // before the worker: the worker is checked against the line
-        issue.setSUB_ZID(sheet.ID());
-        issue.setSUB_CZY(displayText(v("SUB_CZY")).trimmed());
-        issue.setSUB_FLRQ(toDate(v("SUB_FLRQ")));
-        issue.setSUB_LLSL(toNumber(v("SUB_LLSL")));
-        issue.setSUB_BZ(displayText(v("SUB_BZ")));
-        issue.setSUB_WPID(sheet.WPID());
-        issue.setSUB_GXBH(line.SUB_GXBH());
-        issue.setSUB_RWDH(sheet.RWDH());
-        issue.setsub_zl(toNumber(v("sub_zl")));
-        issue.setwh_fid(v("wh_fid").toInt());
-        issue.setsub_flrq1(toDateTime(v("sub_flrq1")));
-        issue.Save();
+        in.issues.push_back({displayText(v("SUB_CZY")), toDate(v("SUB_FLRQ")), toNumber(v("SUB_LLSL")), displayText(v("SUB_BZ")),
+                             toNumber(v("sub_zl")), v("wh_fid").toInt(), toDateTime(v("sub_flrq1"))});
     }
-    TSC_LLD issues(db, st);
-    issues.setSUB_FID(line.ID());
-    issues.RollUpIssues();
-
     for (int r = 0; r < dt_rkd_->recordCount(); ++r) {
         auto v = [&](const char* f) { return dt_rkd_->value(r, QString::fromLatin1(f)); };
-        TSC_RKD intake(db, st);
-        intake.setSUB_FID(line.ID());
-        intake.setSUB_ZID(sheet.ID());
-        intake.setSUB_CZY(displayText(v("SUB_CZY")).trimmed());
-        intake.setSUB_RKRQ(toDate(v("SUB_RKRQ")));
-        intake.setSUB_ZPSL(toNumber(v("SUB_ZPSL")));
-        intake.setSUB_HYPSL(toNumber(v("SUB_HYPSL")));
-        intake.setSUB_PFSL(toNumber(v("SUB_PFSL")));
-        intake.setSUB_BZ(displayText(v("SUB_BZ")));
-        intake.setSUB_WPID(sheet.WPID());
-        intake.setSUB_GXBH(line.SUB_GXBH());
-        intake.setSUB_RWDH(sheet.RWDH());
-        intake.setsub_rkrq1(toDateTime(v("sub_rkrq1")));
-        intake.setsub_gzsh(0);
-        if (!audited)
-            intake.setsub_jqbl(coefficient);
-        intake.setsub_ljsj(toNumber(v("sub_ljsj")));
-        intake.setsub_jsfs(line.SUB_JSFS());
-        intake.setsub_zl(toNumber(v("sub_zl")));
-        intake.setsub_cztksl(toNumber(v("sub_cztksl")));
-        const QVariant id = v("ID");
-        const auto before = id.isNull() ? stored.end() : stored.find(id.toInt());
-        if (before != stored.end() && before->gzsh == 1) {
-            intake.setsub_lrgz(before->lrgz);
-            intake.setsub_jqdj(before->jqdj);
-            intake.setsub_gzsh(1);
-        } else {
-            intake.setsub_lrgz(manualWage);
-            intake.setsub_jqdj(toNumber(v("sub_jqdj")));
-        }
-        intake.setsub_jqgz(intake.sub_jqdj() * intake.SUB_ZPSL());
-        intake.setsub_pfkk(toNumber(v("sub_pfkk")));
-        intake.Save();   // works out the wage
+        PartIntake i;
+        i.id = v("ID").isNull() ? 0 : v("ID").toInt();
+        i.worker = displayText(v("SUB_CZY"));
+        i.date = toDate(v("SUB_RKRQ"));
+        i.good = toNumber(v("SUB_ZPSL"));
+        i.reusable = toNumber(v("SUB_HYPSL"));
+        i.scrap = toNumber(v("SUB_PFSL"));
+        i.materialReturn = toNumber(v("sub_cztksl"));
+        i.note = displayText(v("SUB_BZ"));
+        i.secondDate = toDateTime(v("sub_rkrq1"));
+        i.hours = toNumber(v("sub_ljsj"));
+        i.weight = toNumber(v("sub_zl"));
+        i.rate = toNumber(v("sub_jqdj"));
+        i.scrapDeduction = toNumber(v("sub_pfkk"));
+        in.intakes.push_back(i);
     }
-    TSC_RKD intakes(db, st);
-    intakes.setSUB_FID(line.ID());
-    intakes.RollUpIntake();
-
-    TSC_RWDSUB again(db, st);
-    again.LoadById(line.ID());
-    again.AllocateIntake();
+    StorePartLine(Adoc(), production::OperatorSettings(), in);
 }
 
 // ---- prints --------------------------------------------------------------------------------

@@ -48,9 +48,10 @@ public:
     ~Tfrm_scrwdgx() override;
 
     // Tag 0: the line does not exist yet and is filled from the sheet; its grids are empty.
-    void PrepareNew(const NewLine& line);
+    // False (the error shown) when the lists cannot be read.
+    bool PrepareNew(const NewLine& line);
     // Tag 1: the line, its issues and its intakes as stored.
-    void PrepareStored(int lineId, bool readOnly = false);
+    bool PrepareStored(int lineId, bool readOnly = false);
     int tag() const { return tag_; }
 
     DataSet* dt_rwdsub() const { return dt_rwdsub_; }
@@ -81,10 +82,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct StoredWage {
-        int gzsh = 0;
-        double lrgz = 0, jqdj = 0;
-    };
     void buildGrids();
     void setupEntryGrid(DataGrid* grid, DataSet* ds, const char* deleteName);
     void openRows(int lineId);

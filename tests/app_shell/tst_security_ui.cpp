@@ -132,6 +132,9 @@ private slots:
         ModalScript modal;
         Tfrm_yhy w(DM->adoc);
         QCOMPARE(w.rows().recordCount(), 2);
+        // The password hashes never reach the client's list.
+        QVERIFY(w.rows().hasField(QStringLiteral("kh_xm")));
+        QVERIFY(!w.rows().hasField(QStringLiteral("kh_ps")));
         QVERIFY(w.rows().locate(QStringLiteral("kh_no"), QStringLiteral("00")));
         action(&w, "actEdit")->trigger();
         action(&w, "actDelete")->trigger();
@@ -380,6 +383,16 @@ private slots:
         // The operator reads it at its next load.
         g.loginAs(g.adminId());
         QCOMPARE(CurrentOperator->gxzdshf(), 1);
+
+        // A value that is no whole number is refused, never cut to one; the stored one stays.
+        Tfrm_xtpz again(DM->adoc);
+        again.show();
+        QAbstractItemModel* m2 = again.grid()->model();
+        const int row2 = again.rows().find(QStringLiteral("SNAME"), QStringLiteral("gxzdshf"));
+        QVERIFY(m2->setData(m2->index(row2, value), QStringLiteral("2.5"), Qt::EditRole));
+        child<QPushButton>(&again, "btnClose")->click();
+        QCOMPARE(dlg->texts(), QStringList{QStringLiteral("错误:参数值必须是整数")});
+        QCOMPARE(g.db().scalar(QStringLiteral("select SVALUE from SYS_CS where SNAME='gxzdshf'")).toInt(), 1);
     }
 
     void printAndExportOfTheList()

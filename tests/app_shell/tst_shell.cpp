@@ -261,7 +261,7 @@ private slots:
             QVERIFY(dlg->entries().isEmpty());
             fakes.calls.clear();
         }
-        QCOMPARE(guarded, 28);
+        QCOMPARE(guarded, 29);
 
         // Launcher and tool bar buttons, for an operator without any permission.
         g.revokeAll(clerk);
@@ -385,7 +385,8 @@ private slots:
         for (const char* card : {"部件加工卡--生产计划", "部件加工卡--领料管理", "部件加工卡--批量检验", "部件加工卡-仓库入库"})
             QVERIFY(daily.contains(QString::fromUtf8(card)));
         QCOMPARE(captions(QStringLiteral("报表查询")).size(), 23);
-        QCOMPARE(captions(QStringLiteral("基础资料")).size(), 8);
+        QCOMPARE(captions(QStringLiteral("基础资料")).size(), 9);
+        QVERIFY(captions(QStringLiteral("基础资料")).contains(QStringLiteral("计件工资定额")));
         QStringList bar;
         for (const ToolBarButton& b : ToolBarButtons())
             bar << b.caption;
@@ -441,10 +442,11 @@ private slots:
         QVERIFY(again.start());
         SetProcessStarter([](const QString&, const QStringList&) { return false; });
         dlg->clear();
-        QVERIFY(!SwitchOperator());
+        again.mainWindow()->commandAction(QStringLiteral("act_ghczy"))->trigger();
         SetProcessStarter({});
         QCOMPARE(dlg->entries().size(), 1);
         QCOMPARE(dlg->entries().first().kind, Kind::Error);
+        QCOMPARE(dlg->entries().first().text, QStringLiteral("错误:无法重新启动程序"));
         QVERIFY(again.mainWindow()->isVisible());
         again.mainWindow()->close();
     }

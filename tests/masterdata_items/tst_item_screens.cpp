@@ -1,3 +1,4 @@
+#include "app/shell/commands.h"
 #include "app/shell/screens.h"
 #include "masterdata/frm_demx.h"
 #include "masterdata/frm_wpdj.h"
@@ -246,6 +247,26 @@ private slots:
         f.act_fh->trigger();
         QVERIFY(!f.isVisible());
         QCOMPARE(f.result(), int(QDialog::Rejected));
+    }
+
+    // A fifth-level item takes no children: the code column holds five groups.
+    void noSixthLevel()
+    {
+        ScreenEnv env;
+        Db& db = env.db();
+        const QString fifth = QStringLiteral("0000100001000010000100001");
+        addItem(db, 1, QStringLiteral("L5"), q8("第五级"), fifth, QStringLiteral("00000"));
+        Tfrm_wpfl f(nullptr, 0);
+        QVERIFY(f.dt_wpinfo->locate(QStringLiteral("ID"), 1));
+        int shown = 0;
+        ScopedModalHandler h([&](QDialog*) {
+            ++shown;
+            return int(QDialog::Rejected);
+        });
+        f.act_addfl->trigger();
+        QCOMPARE(shown, 0);
+        QCOMPARE(env.msgs().texts(), QStringList({q8("物品编码最多五级，不能再分类新增!!!")}));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from JC_WPINFO")), 1);
     }
 
     void deleteRefusals()
@@ -630,7 +651,8 @@ private slots:
         }
     }
 
-    void registeredOpeners()
+    // The catalogue and the quota management open from their main window commands.
+    void commandsOpenTheirScreens()
     {
         ScreenEnv env;
         RegisterItemScreens();
@@ -641,12 +663,11 @@ private slots:
                 opened << QString::number(f->tag()) + QString::number(f->level());
             return int(QDialog::Rejected);
         });
-        for (const char* id : {"act_wpzl", "Tfrm_dhglA"}) {
-            const ScreenOpener open = FindScreen(QString::fromLatin1(id));
-            QVERIFY(open);
-            open();
-        }
+        for (const char* id : {"act_wpzl", "act_jqgzde"})
+            QVERIFY2(ExecuteCommand(QString::fromLatin1(id)), id);
         QCOMPARE(opened, QStringList({q8("Tfrm_wpfl 物品管理"), QStringLiteral("00"), q8("Tfrm_dhglA 定额管理")}));
+        QCOMPARE(FindCommand(QStringLiteral("act_jqgzde"))->caption, q8("计件工资定额"));
+        QCOMPARE(FindCommand(QStringLiteral("act_jqgzde"))->menu, q8("基础资料"));
     }
 };
 

@@ -55,6 +55,19 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+// The route batch window answered: the process moved to the work list with its quota, saved.
+void answerBatch(ModalScript& w, const QString& code, const QString& quota)
+{
+    w.on(QStringLiteral("Tfrm_gydepl"), [code, quota](QDialog* d) {
+        auto* b = static_cast<Tfrm_gydepl*>(d);
+        b->dt_gx()->locate(QStringLiteral("GXBH"), code);
+        click(b, "btn_jr");
+        typeInto(child<DataGrid>(b, "grd_gxde"), 0, QStringLiteral("DJJE"), quota);
+        click(b, "btn_bc");
+        return b->result();
+    });
+}
+
 } // namespace
 
 class TestProcessScreens : public QObject {
@@ -602,6 +615,8 @@ private slots:
         auto* grid = child<DataGrid>(&w, "grd_gxde");
         QVERIFY(typeInto(grid, 0, QStringLiteral("DJJE"), QStringLiteral("2.5")));
         QVERIFY(!typeInto(grid, 0, QStringLiteral("DJJE"), QStringLiteral("abc")));   // not a number: kept
+        QVERIFY(!typeInto(grid, 0, QStringLiteral("DJJE"), QStringLiteral("1,5")));   // never 15
+        QCOMPARE(toNumber(work->value(0, QStringLiteral("DJJE"))), 2.5);
         QTest::keyClick(grid, Qt::Key_Return);   // Enter past the last cell opens no empty row
         QCOMPARE(work->recordCount(), 1);
         click(&w, "btn_bc");
@@ -644,14 +659,7 @@ private slots:
         auto* routes = child<DataGrid>(&f, "grd_gy");
         selectRows(routes, {0, 1});
         ModalScript w;
-        w.on(QStringLiteral("Tfrm_gydepl"), [](QDialog* d) {
-            auto* b = static_cast<Tfrm_gydepl*>(d);
-            b->dt_gx()->locate(QStringLiteral("GXBH"), QStringLiteral("02"));
-            click(b, "btn_jr");
-            typeInto(child<DataGrid>(b, "grd_gxde"), 0, QStringLiteral("DJJE"), QStringLiteral("4"));
-            click(b, "btn_bc");
-            return b->result();
-        });
+        answerBatch(w, QStringLiteral("02"), QStringLiteral("4"));
         trigger(&f, "act_plgx");
         QCOMPARE(w.shown, QStringList{QStringLiteral("Tfrm_gydepl")});
         QCOMPARE(stepQuota(1), 4.0);
@@ -674,6 +682,23 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("“套”")) && text.contains(QStringLiteral("02")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("此工艺路线已经在部件加工卡中应用了")), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("“轴”")), qPrintable(text));
+    }
+
+    // A route listing the process twice gets the quota on both of its steps.
+    void route_batchUpdate_processListedTwice()
+    {
+        addRoute(2, QStringLiteral("轴"));
+        addStep(1, 2, QStringLiteral("02"), 1, 0.5);
+        addStep(2, 2, QStringLiteral("02"), 3, 0.7);
+        ScopedDialogs msgs;
+        Tfrm_gygxinfo f;
+        selectRows(child<DataGrid>(&f, "grd_gy"), {0});
+        ModalScript w;
+        answerBatch(w, QStringLiteral("02"), QStringLiteral("4"));
+        trigger(&f, "act_plgx");
+        QCOMPARE(stepQuota(1), 4.0);
+        QCOMPARE(stepQuota(2), 4.0);
+        QCOMPARE(msgs->texts(), QStringList{QStringLiteral("处理成功!!")});
     }
 
     // ---- step screen ------------------------------------------------------------------------
@@ -740,6 +765,8 @@ private slots:
         QTest::newRow("all updated") << "1.5" << false;
         QTest::newRow("one refused") << "1.5" << true;
         QTest::newRow("not a number") << "1,5x" << false;
+        // A comma is no thousands separator here: "1,5" must not become 15.
+        QTest::newRow("comma") << "1,5" << false;
     }
 
     void stepScreen_batchUpdate()
@@ -773,7 +800,7 @@ private slots:
         trigger(&f, "act_plgx");
         QCOMPARE(preset, QStringLiteral("0"));
         if (typed != QLatin1String("1.5")) {
-            QCOMPARE(msgs->texts(), QStringList{QStringLiteral("错误:单件定额不是数字：1,5x")});
+            QCOMPARE(msgs->texts(), QStringList{QStringLiteral("错误:单件定额不是数字：") + typed});
             QCOMPARE(stepQuota(1), 0.5);
             QCOMPARE(stepQuota(2), 0.5);
             return;

@@ -1,13 +1,18 @@
 #pragma once
 // A small workshop for the production tests: rows written straight into the tables, and the
-// store of one line in the order the part production sheet runs it.
+// store of one line as the part production sheet runs it.
 #include "data/objects/dblink.h"
 #include "data/objects/issues.h"
+#include "data/objects/partline.h"
 #include "data/objects/tasksheet.h"
 #include "objects_master/fixture.h"
 
 #include <QtTest>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace pm::test {
@@ -20,6 +25,43 @@ inline QString failureOf(Db& db, const std::function<void()>& body)
     QString text;
     RunCommand(db, body, [&](const QString& e) { text = e; });
     return text;
+}
+
+// Two clients, each on a connection of its own in a thread of its own, run client(db, n) for
+// n 0 and 1 at the same time.
+inline void inTwoClients(const ConnectionSettings& cs, const std::function<void(Db&, int)>& client)
+{
+    auto run = [&](int n) {
+        Db own(cs, QStringLiteral("client%1").arg(n));
+        if (own.open())
+            client(own, n);
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+}
+
+// Two clients run command(db, n) as one command each: the first holds its transaction open
+// for a while after the command, the second starts once the first has written. The error
+// texts they ended with, empty when committed.
+inline std::array<QString, 2> overlapping(const ConnectionSettings& cs, const std::function<void(Db&, int)>& command)
+{
+    std::atomic<bool> firstWrote{false};
+    std::array<QString, 2> errors;
+    inTwoClients(cs, [&](Db& own, int n) {
+        if (n == 1)
+            while (!firstWrote)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        RunCommand(own, [&] {
+            command(own, n);
+            if (n == 0) {
+                firstWrote = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            }
+        }, [&](const QString& e) { errors[size_t(n)] = e.isEmpty() ? QStringLiteral("?") : e; });
+        firstWrote = true; // a first client that failed early lets the second go on
+    });
+    return errors;
 }
 
 inline double num(Db& db, const QString& sql, const QVariantList& binds = {})
@@ -74,57 +116,27 @@ struct IntakeIn {
     double good, reusable = 0, scrap = 0, defect = 0;
 };
 
-// Stores one line with its issues and intakes as the part production sheet does: the line,
-// its issues replaced, their roll-up, its intakes replaced, their roll-up, the allocation.
+// Stores one line with its issues and intakes as the part production sheet does, keeping
+// the line's own values.
 inline void storeLine(Db& db, const ProductionSettings& st, int lineId, const std::vector<IssueIn>& issues,
                       const std::vector<IntakeIn>& intakes)
 {
-    TSC_RWDSUB line(db, st);
-    line.LoadById(lineId);
-    line.DeleteIntakes();
-    QString workers;
+    TSC_RWDSUB stored(db, st);
+    stored.LoadById(lineId);
+    PartLine in = PartLine::Of(stored);
     for (const IssueIn& i : issues)
-        workers += QLatin1Char(' ') + i.who;
-    line.setsub_czy(workers);
-    line.Save();
-    line.DeleteIssues();
-    for (const IssueIn& i : issues) {
-        TSC_LLD issue(db, st);
-        issue.setSUB_FID(lineId);
-        issue.setSUB_ZID(line.SUB_FID());
-        issue.setSUB_CZY(i.who);
-        issue.setSUB_FLRQ(kDay);
-        issue.setSUB_LLSL(i.qty);
-        issue.setSUB_WPID(line.sub_wpid());
-        issue.setSUB_GXBH(line.SUB_GXBH());
-        issue.setSUB_RWDH(line.SUB_RWDH());
-        issue.Save();
-    }
-    TSC_LLD issues_(db, st);
-    issues_.setSUB_FID(lineId);
-    issues_.RollUpIssues();
+        in.issues.push_back({i.who, kDay, i.qty});
     for (const IntakeIn& i : intakes) {
-        TSC_RKD intake(db, st);
-        intake.setSUB_FID(lineId);
-        intake.setSUB_ZID(line.SUB_FID());
-        intake.setSUB_CZY(i.who);
-        intake.setSUB_RKRQ(kDay);
-        intake.setSUB_ZPSL(i.good);
-        intake.setSUB_HYPSL(i.reusable);
-        intake.setSUB_PFSL(i.scrap);
-        intake.setsub_cztksl(i.defect);
-        intake.setSUB_WPID(line.sub_wpid());
-        intake.setSUB_GXBH(line.SUB_GXBH());
-        intake.setSUB_RWDH(line.SUB_RWDH());
-        intake.setsub_jsfs(line.SUB_JSFS());
-        intake.Save();
+        PartIntake r;
+        r.worker = i.who;
+        r.date = kDay;
+        r.good = i.good;
+        r.reusable = i.reusable;
+        r.scrap = i.scrap;
+        r.materialReturn = i.defect;
+        in.intakes.push_back(r);
     }
-    TSC_RKD intakes_(db, st);
-    intakes_.setSUB_FID(lineId);
-    intakes_.RollUpIntake();
-    TSC_RWDSUB again(db, st);
-    again.LoadById(lineId);
-    again.AllocateIntake();
+    StorePartLine(db, st, in);
 }
 
 // Every stored total equals the sum of its rows, and the ledger holds one matching row per

@@ -1,6 +1,8 @@
 #include "data/objects/cards.h"
 #include "data/objects/issues.h"
 #include "data/objects/items.h"
+#include "data/objects/rates.h"
+#include "data/objects/stockdocs.h"
 #include "data/objects/tasksheet.h"
 #include "prodfixture.h"
 #include "support/testdb.h"
@@ -618,6 +620,121 @@ private slots:
                  })),
                  QString());
         QCOMPARE(num(db, QStringLiteral("select SUB_LJSJ from SC_RWDSUB where ID=11")), 0.0);
+
+        // Approval sets both dates and the hours with them; "取消完成" clears all three.
+        db.execCount(QStringLiteral("update SC_RWDSUB set SUB_LJSJ=99 where ID=11"));
+        addLineRow(db, 12, 1, QStringLiteral("X01"), 2, false); // keeps the sheet open
+        addIssueRow(db, 1, 11, QStringLiteral("张三"), 5);
+        addIntakeRow(db, 1, 11, QStringLiteral("张三"), 5);
+        db.execCount(QStringLiteral("update SC_LLD set sub_flrq1=? where ID=1"), {start});
+        db.execCount(QStringLiteral("update SC_RKD set sub_rkrq1=? where ID=1"), {start.addSecs(150 * 60)});
+        const QString hours = QStringLiteral("select SUB_LJSJ from SC_RWDSUB where ID=11");
+        QCOMPARE(failureOf(db, loaded<TSC_RWDSUB>(db, 11, kByHand, [](TSC_RWDSUB& l) { l.Approve(); })), QString());
+        QCOMPARE(num(db, hours), 2.5);
+        QCOMPARE(failureOf(db, loaded<TSC_RWDSUB>(db, 11, kByHand, [](TSC_RWDSUB& l) { l.CancelApprove(); })), QString());
+        QCOMPARE(num(db, hours), 0.0);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from SC_RWDSUB where ID=11 and SUB_JSKSRQ is null and SUB_JSJSRQ is null")), 1);
+    }
+
+    // Two quota rows for one item and process: the earlier row (lowest AUTOID) is the rate,
+    // whatever order the server hands the rows out in.
+    void firstQuotaRowWins()
+    {
+        TestDb t;
+        Db& db = t.db();
+        workshop(db);
+        db.execCount(QStringLiteral("insert into JC_GXDEINFO(AUTOID, GXBH, WPID, DJJE, BFJE) values(50,'C01',2,7,0)"));
+        db.execCount(QStringLiteral("insert into JC_GXDEINFO(AUTOID, GXBH, WPID, DJJE, BFJE) values(40,'C01',2,2,0)"));
+        db.execCount(QStringLiteral("update JC_GXDEINFO set BFJE=0 where AUTOID=40")); // moves the row last on the server
+        QCOMPARE(PieceRate(db, PieceWork, false, QStringLiteral("C01"), QStringLiteral("张三"), 2), 2.0);
+    }
+
+    // Two clients approve the sheet's last two open lines (both last-process lines) at the
+    // same moment: the second waits for the first and completes the sheet.
+    void twoClientsApproveTheLastLines()
+    {
+        TestDb t;
+        Db& db = t.db();
+        workshop(db);
+        addSheetRow(db, 1, QStringLiteral("RW001"), 1, 1);
+        addLineRow(db, 11, 1, QStringLiteral("C01"), 1, false, 1);
+        addLineRow(db, 12, 1, QStringLiteral("X01"), 2, true);
+        addLineRow(db, 13, 1, QStringLiteral("M01"), 3, true);
+        for (int line : {12, 13}) {
+            addIssueRow(db, line, line, QStringLiteral("张三"), 5);
+            addIntakeRow(db, line, line, QStringLiteral("张三"), 5);
+        }
+        const auto errors = overlapping(t.settings(), [](Db& own, int n) {
+            TSC_RWDSUB line(own, kByHand);
+            line.LoadById(12 + n);
+            line.Approve();
+        });
+        QCOMPARE(errors[0], QString());
+        QCOMPARE(errors[1], QString());
+        QCOMPARE(count(db, QStringLiteral("select count(*) from SC_RWDSUB where SUB_FID=1 and SUB_ZT=1")), 3);
+        QCOMPARE(count(db, QStringLiteral("select wgzt from SC_RWD where ID=1")), 1);
+    }
+
+    // Two clients store part production lines of two sheets and re-store two stock notes
+    // holding the same items in opposite order, over and over: nobody waits for ever, every
+    // command commits, every id is drawn once.
+    void twoClientsStoreSheetsAndNotes()
+    {
+        TestDb t;
+        Db& db = t.db();
+        workshop(db);
+        db.execCount(QStringLiteral("insert into JC_CKINFO(ID, CK_NO, CK_MC) values(1,'01','主仓')"));
+        int sheets[2] = {0, 0};
+        for (int n : {0, 1})
+            QCOMPARE(newSheet(db, kByHand, 1, 1, QStringLiteral("RW00%1").arg(n + 1), &sheets[n]), QString());
+        auto note = [&](Db& on, int id, const QString& number, int sign, std::vector<int> items) {
+            tdbjl h(on);
+            if (id)
+                h.LoadById(id);
+            h.setDJLX(sign > 0 ? 13 : 23);
+            h.setDJRQ(kDay);
+            h.setdjbh(number);
+            h.setckid(1);
+            std::vector<std::unique_ptr<tdbjlsub>> lines;
+            for (int item : items) {
+                auto l = std::make_unique<tdbjlsub>(on);
+                l->setsub_wpid(item);
+                l->setsub_wpsl(1);
+                l->setsub_fg(sign);
+                lines.push_back(std::move(l));
+            }
+            h.StoreWithLines(lines);
+            return h.ID();
+        };
+        int notes[2] = {0, 0};
+        QCOMPARE(failureOf(db, [&] {
+                     note(db, 0, QStringLiteral("QR1"), 1, {1, 2, 1, 2});
+                     notes[0] = note(db, 0, QStringLiteral("QC1"), -1, {1, 2});
+                     notes[1] = note(db, 0, QStringLiteral("QC2"), -1, {2, 1});
+                 }),
+                 QString());
+        constexpr int kRounds = 12;
+        QStringList errors[2];
+        inTwoClients(t.settings(), [&](Db& own, int n) {
+            const int line = lineAt(own, sheets[n], 1);
+            const auto fail = [&](const QString& e) { errors[n] << e; };
+            for (int round = 0; round < kRounds; ++round) {
+                RunCommand(own, [&] {
+                    storeLine(own, kByHand, line, {{QStringLiteral("张三"), 4}, {QStringLiteral("李四"), 3}, {QStringLiteral("张三"), 1}},
+                              {{QStringLiteral("张三"), 2}, {QStringLiteral("李四"), 1}});
+                }, fail);
+                RunCommand(own, [&] { note(own, notes[n], QStringLiteral("QC%1").arg(n + 1), -1, n ? std::vector{2, 1} : std::vector{1, 2}); },
+                           fail);
+            }
+        });
+        QCOMPARE(errors[0], QStringList());
+        QCOMPARE(errors[1], QStringList());
+        QCOMPARE(totalsAndLedgerDiffer(db), QString());
+        QCOMPARE(count(db, QStringLiteral("select count(*) from SC_LLD")), 6);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from SC_RKD")), 4);
+        QCOMPARE(count(db, QStringLiteral("select count(distinct ID) from SC_LLD")), 6);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjlsub")), 8);
+        QCOMPARE(StockOfItem(db, 1, 1, QString()), 0.0);
     }
 
     void processingCards()

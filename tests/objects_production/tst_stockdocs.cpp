@@ -5,9 +5,6 @@
 #include "support/testdb.h"
 
 #include <QtTest>
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 using namespace pm;
 using namespace pm::test;
@@ -45,8 +42,7 @@ struct DocIn {
     QDate date = kDay;
 };
 
-// Stores a document the way the stock-note screens do: the header, for a stored document its
-// old lines removed, the lines, the closing check; one command. id 0 stores a new one.
+// Stores a document with its lines in one command. id 0 stores a new one.
 QString storeDoc(Db& db, int& id, const DocIn& d)
 {
     int stored = id;
@@ -62,20 +58,17 @@ QString storeDoc(Db& db, int& id, const DocIn& d)
         h.setzkid(d.account);
         h.setDWID(d.unit);
         h.setdjmc(QStringLiteral("入库单"));
-        h.Save();
-        if (id)
-            h.DeleteLines();
+        std::vector<std::unique_ptr<tdbjlsub>> lines;
         for (const LineIn& l : d.lines) {
-            tdbjlsub s(db);
-            s.setsub_id(h.ID());
-            s.setsub_wpid(l.item);
-            s.setsub_wpsl(l.qty);
-            s.setsub_fg(l.sign);
-            s.setsub_scph(l.batch);
-            s.setsub_cbj(l.cost);
-            s.Save();
+            auto s = std::make_unique<tdbjlsub>(db);
+            s->setsub_wpid(l.item);
+            s->setsub_wpsl(l.qty);
+            s->setsub_fg(l.sign);
+            s->setsub_scph(l.batch);
+            s->setsub_cbj(l.cost);
+            lines.push_back(std::move(s));
         }
-        h.CheckHasLines();
+        h.StoreWithLines(lines);
         stored = h.ID();
     });
     if (failure.isEmpty())
@@ -195,6 +188,31 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("select count(*) from dbjlsub")), 2);
     }
 
+    // The header stored alone and moved to another warehouse: its own save checks both.
+    void movedHeaderChecksBothWarehouses()
+    {
+        TestDb t;
+        Db& db = t.db();
+        stores(db);
+        int issued = 0, untouched = 0;
+        QCOMPARE(storeDoc(db, issued, {13, 1, QStringLiteral("QR1"), {{1, 10, 1, QStringLiteral("P1")}}}), QString());
+        QCOMPARE(storeDoc(db, {23, 1, QStringLiteral("QC1"), {{1, 6, -1, QStringLiteral("P1")}}}), QString());
+        QCOMPARE(storeDoc(db, untouched, {13, 1, QStringLiteral("QR2"), {{2, 4, 1, QString()}}}), QString());
+        auto moveAlone = [&](int note) {
+            return failureOf(db, [&] {
+                tdbjl h(db);
+                h.LoadById(note);
+                h.setckid(2);
+                h.Save();
+            });
+        };
+        QCOMPARE(moveAlone(issued), kNegative);
+        QCOMPARE(stock(db, 1, 1, QStringLiteral("P1")), 4.0);
+        QCOMPARE(moveAlone(untouched), QString());
+        QCOMPARE(stock(db, 2, 2, QString()), 4.0);
+        QCOMPARE(stock(db, 1, 2, QString()), 0.0);
+    }
+
     void deletingDocuments()
     {
         TestDb t;
@@ -299,40 +317,19 @@ private slots:
         for (int id : {11, 12})
             db.execCount(QStringLiteral("insert into dbjl(ID, DJLX, DJRQ, djbh, ckid) values(?,23,?,?,1)"),
                          {id, kDay, QStringLiteral("QC%1").arg(id)});
-        const ConnectionSettings cs = t.settings();
-        std::atomic<bool> firstWrote{false};
-        QString errors[2];
-        bool ok[2] = {false, false};
-        auto client = [&](int n) {
-            Db own(cs, QStringLiteral("client%1").arg(n));
-            if (!own.open())
-                return;
-            if (n == 1)
-                while (!firstWrote)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            ok[n] = RunCommand(own, [&] {
-                tdbjl h(own);
-                h.LoadById(11 + n);
-                tdbjlsub line(own);
-                line.setsub_id(h.ID());
-                line.setsub_wpid(1);
-                line.setsub_wpsl(5);
-                line.setsub_fg(-1);
-                line.setsub_scph(QStringLiteral("P1"));
-                line.Save();
-                h.CheckHasLines();
-                if (n == 0) {
-                    // Hold the transaction open while the other client tries.
-                    firstWrote = true;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-                }
-            }, [&](const QString& e) { errors[n] = e; });
-        };
-        std::thread a(client, 0), b(client, 1);
-        a.join();
-        b.join();
-        QVERIFY2(ok[0], qPrintable(errors[0]));
-        QVERIFY(!ok[1]);
+        const auto errors = overlapping(t.settings(), [](Db& own, int n) {
+            tdbjl h(own);
+            h.LoadById(11 + n);
+            tdbjlsub line(own);
+            line.setsub_id(h.ID());
+            line.setsub_wpid(1);
+            line.setsub_wpsl(5);
+            line.setsub_fg(-1);
+            line.setsub_scph(QStringLiteral("P1"));
+            line.Save();
+            h.CheckHasLines();
+        });
+        QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
         QCOMPARE(errors[1], kNegative);
         QCOMPARE(stock(db, 1, 1, QStringLiteral("P1")), 0.0);
         QCOMPARE(count(db, QStringLiteral("select count(*) from dbjlsub where sub_fg=-1")), 1);

@@ -10,6 +10,32 @@ using namespace pm;
 class TstTool : public QObject {
     Q_OBJECT
 private slots:
+    // What the user types into a number cell or box: a comma only between groups of three.
+    void typedNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << " 12.5 " << true << 12.5;
+        QTest::newRow("grouped") << "1,000.25" << true << 1000.25;
+        QTest::newRow("negative grouped") << "-12,345" << true << -12345.0;
+        QTest::newRow("decimal comma") << "1,5" << false << 0.0;
+        QTest::newRow("short group") << "1,00" << false << 0.0;
+        QTest::newRow("comma after point") << "1.000,5" << false << 0.0;
+        QTest::newRow("letters") << "1,5x" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+    }
+    void typedNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        double v = 0;
+        QCOMPARE(pm::parseTypedNumber(text, &v), ok);
+        if (ok)
+            QCOMPARE(v, value);
+    }
+
     void dateToSql_data()
     {
         QTest::addColumn<QDate>("date");

@@ -632,6 +632,29 @@ private slots:
         QVERIFY(dlg->texts().isEmpty());
     }
 
+    // A chooser or the sheet itself that cannot read its list shows the database's error and
+    // opens nothing; no exception leaves the button's slot.
+    void failedOpenShowsErrorAndOpensNothing()
+    {
+        ScopedDialogs dlg;
+        ModalScript w;
+        Tfrm_scrwdgx f;
+        QVERIFY(f.PrepareStored(line(1)));
+        db().execCount(QStringLiteral("alter table JC_RYINFO rename to JC_RYINFO_gone"));
+        QTest::keyClick(f.grd_lyd(), Qt::Key_Insert);
+        f.grd_lyd()->clickButton(f.grd_lyd()->columnOf(QStringLiteral("SUB_CZY")));
+        QCOMPARE(dlg->entries().size(), 1);
+        QCOMPARE(dlg->entries().first().kind, ScriptedDialogs::Kind::Error);
+        QVERIFY2(dlg->lastText().startsWith(QStringLiteral("错误:")), qPrintable(dlg->lastText()));
+        QVERIFY(w.shown.isEmpty());
+
+        dlg->clear();
+        db().execCount(QStringLiteral("alter table SC_LLD rename to SC_LLD_gone"));
+        QVERIFY(!Tfrm_scrwdgx::OpenStored(nullptr, line(1), false));
+        QCOMPARE(dlg->entries().size(), 1);
+        QVERIFY(w.shown.isEmpty());
+    }
+
     // The three prints, read back: the fill-in card, the card and the sheet padded to scrwdhs rows.
     void prints()
     {

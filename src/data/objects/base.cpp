@@ -20,6 +20,12 @@ QStringList TableDef::columnNames() const
     return out;
 }
 
+int DrawId(Db& db, const QString& table, const QString& key)
+{
+    db.lockTableForKey(table);
+    return db.scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2").arg(key, table)).toInt();
+}
+
 Tbase::Tbase(Db& db, const TableDef& def) : db_(db), tool_(db), def_(def)
 {
     CreateNew();
@@ -66,6 +72,7 @@ void Tbase::CreateNew()
 {
     State = New;
     Found = false;
+    idGiven_ = false;
     values_.clear();
     loaded_.clear();
     for (const Column& c : def_.columns) {
@@ -157,9 +164,9 @@ void Tbase::WriteRow()
     QVariantList binds;
     const int keyAt = col(def_.key);
     if (State == New) {
-        if (def_.keyKind == KeyKind::Assigned) {
-            db_.lockTableForKey(def_.table);
-            values_[size_t(keyAt)] = scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2").arg(def_.key, def_.table)).toInt();
+        if (def_.keyKind == KeyKind::Assigned && !idGiven_) {
+            Sql = QStringLiteral("select coalesce(max(%1),0)+1 from %2").arg(def_.key, def_.table);
+            values_[size_t(keyAt)] = DrawId(db_, def_.table, def_.key);
         }
         for (size_t k = 0; k < def_.columns.size(); ++k) {
             if (int(k) == keyAt && def_.keyKind == KeyKind::Identity)
@@ -189,6 +196,14 @@ void Tbase::WriteRow()
     Sql = QStringLiteral("update %1 set %2 where %3=?").arg(def_.table, names.join(QLatin1Char(',')), def_.key);
     if (db_.execCount(Sql, binds) == 0)
         RaiseError(QStringLiteral("记录不存在或已被删除，未能保存"));
+}
+
+void Tbase::AssignId(int id)
+{
+    if (def_.keyKind != KeyKind::Assigned || State != New)
+        throw Error(QStringLiteral("错误:%1 的编号不能指定").arg(def_.table));
+    values_[size_t(col(def_.key))] = id;
+    idGiven_ = true;
 }
 
 void Tbase::RemoveRow()

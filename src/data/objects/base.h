@@ -32,6 +32,10 @@ struct TableDef {
     QStringList columnNames() const;          // as the table spells them, in table order
 };
 
+// The next assigned id of a table (maximum plus one). The drawing client holds the table's id
+// lock until its transaction ends, so the ids after it are its own too.
+int DrawId(Db& db, const QString& table, const QString& key);
+
 // One row of one table with its rules. Derived classes add typed getters and setters
 // (a setter may refuse through RaiseError) and the hooks their rules need.
 class Tbase {
@@ -51,6 +55,9 @@ public:
 
     void Save();
     void Delete();
+    // A new row's assigned id the caller drew itself with DrawId (several rows at once);
+    // a new row without one draws its own when saved.
+    void AssignId(int id);
 
     [[noreturn]] void RaiseError(const QString& message);
 
@@ -102,6 +109,7 @@ private:
     const TableDef& def_;
     std::vector<QVariant> values_;
     std::vector<QVariant> loaded_;
+    bool idGiven_ = false;
 };
 
 } // namespace pm

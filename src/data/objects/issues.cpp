@@ -79,11 +79,17 @@ const TableDef TWH_LL::Def{
      {QStringLiteral("BZ"), ColType::Text},
      {QStringLiteral("djzt"), ColType::Int}}};
 
+LineLookups::LineLookups() = default;
+LineLookups::~LineLookups() = default;
+
 namespace {
 
 // The process line a row belongs to, reloaded when the row moved to another line.
-TSC_RWDSUB& lineOf(Db& db, std::unique_ptr<TSC_RWDSUB>& cache, const ProductionSettings& settings, int lineId)
+TSC_RWDSUB& lineOf(Db& db, std::unique_ptr<TSC_RWDSUB>& cache, const ProductionSettings& settings, int lineId,
+                   LineLookups* lookups)
 {
+    if (lookups && lookups->line && lookups->line->ID() == lineId)
+        return *lookups->line;
     if (!cache || cache->ID() != lineId) {
         cache = std::make_unique<TSC_RWDSUB>(db, settings);
         cache->LoadById(lineId);
@@ -107,27 +113,62 @@ void TSC_DZ::Remove(Db& db, const QString& kind, int sourceId)
     db.execCount(QStringLiteral("delete from SC_DZ where dz_fid=? and dz_lx=?"), {sourceId, kind});
 }
 
+void TSC_DZ::WriteForIssues(Db& db, int lineId)
+{
+    db.execCount(QStringLiteral("insert into SC_DZ(DZ_ZID, dz_fid, dz_lx, dz_rq, dz_rwdh, dz_czy, dz_wpid, dz_gxbh, "
+                                "dz_llsl, dz_zpsl, dz_hypsl, dz_pfsl, dz_cztksl) "
+                                "select SUB_FID, ID, ?, SUB_FLRQ, SUB_RWDH, SUB_CZY, SUB_WPID, SUB_GXBH, SUB_LLSL, 0, 0, 0, 0 "
+                                "from SC_LLD where SUB_FID=? order by ID"),
+                 {IssueKind, lineId});
+}
+
+void TSC_DZ::WriteForIntakes(Db& db, int lineId)
+{
+    db.execCount(QStringLiteral("insert into SC_DZ(DZ_ZID, dz_fid, dz_lx, dz_rq, dz_rwdh, dz_czy, dz_wpid, dz_gxbh, "
+                                "dz_llsl, dz_zpsl, dz_hypsl, dz_pfsl, dz_cztksl) "
+                                "select SUB_FID, ID, ?, SUB_RKRQ, SUB_RWDH, SUB_CZY, SUB_WPID, SUB_GXBH, 0, SUB_ZPSL, "
+                                "SUB_HYPSL, SUB_PFSL, sub_cztksl from SC_RKD where SUB_FID=? order by ID"),
+                 {IntakeKind, lineId});
+}
+
 // ---- issue
 
 TSC_LLD::TSC_LLD(Db& db, ProductionSettings settings) : Tbase(db, Def), settings_(std::move(settings)) {}
 
 TSC_LLD::~TSC_LLD() = default;
 
-TSC_RWDSUB& TSC_LLD::ProcessRow() { return lineOf(db_, row_, settings_, SUB_FID()); }
+TSC_RWDSUB& TSC_LLD::ProcessRow() { return lineOf(db_, row_, settings_, SUB_FID(), lookups_); }
+
+namespace {
+
+// Found by name: the first person of that name, read in one statement.
+std::unique_ptr<TJC_RYINFO> personNamed(Db& db, const QString& name)
+{
+    auto p = std::make_unique<TJC_RYINFO>(db);
+    p->State = Tbase::Existing;
+    QSqlQuery q = db.exec(QStringLiteral("select * from JC_RYINFO where ryxm=? order by rybh limit 1"), {name});
+    p->LoadFromQuery(q);
+    return p;
+}
+
+} // namespace
 
 TJC_RYINFO& TSC_LLD::Person()
 {
-    if (!person_ || person_->ryxm() != SUB_CZY()) {
-        // Found by name: the first person of that name, read in one statement.
-        person_ = std::make_unique<TJC_RYINFO>(db_);
-        person_->State = Existing;
-        Sql = QStringLiteral("select * from JC_RYINFO where ryxm=? order by rybh limit 1");
-        QSqlQuery q = db_.exec(Sql, {SUB_CZY()});
-        person_->LoadFromQuery(q);
-        if (!person_->Found)
-            RaiseError(QStringLiteral("录入的人员不存在,请重新录入"));
+    TJC_RYINFO* p = nullptr;
+    if (lookups_) {
+        auto& known = lookups_->people[SUB_CZY()];
+        if (!known)
+            known = personNamed(db_, SUB_CZY());
+        p = known.get();
+    } else {
+        if (!person_ || person_->ryxm() != SUB_CZY())
+            person_ = personNamed(db_, SUB_CZY());
+        p = person_.get();
     }
-    return *person_;
+    if (!p->Found)
+        RaiseError(QStringLiteral("录入的人员不存在,请重新录入"));
+    return *p;
 }
 
 void TSC_LLD::setSUB_CZY(const QString& v)
@@ -149,6 +190,8 @@ void TSC_LLD::setSUB_FLRQ(const QDate& v)
 
 void TSC_LLD::AfterSave()
 {
+    if (lookups_ && lookups_->ledgerAsSet)
+        return;
     // One ledger row per issue: storing it again replaces its row.
     TSC_DZ::Remove(db_, TSC_DZ::IssueKind, ID());
     TSC_DZ dz(db_);
@@ -187,7 +230,7 @@ TSC_RKD::TSC_RKD(Db& db, ProductionSettings settings) : Tbase(db, Def), settings
 
 TSC_RKD::~TSC_RKD() = default;
 
-TSC_RWDSUB& TSC_RKD::ProcessRow() { return lineOf(db_, row_, settings_, SUB_FID()); }
+TSC_RWDSUB& TSC_RKD::ProcessRow() { return lineOf(db_, row_, settings_, SUB_FID(), lookups_); }
 
 void TSC_RKD::ComputeWage()
 {
@@ -196,13 +239,30 @@ void TSC_RKD::ComputeWage()
     if (sub_lrgz() < 0)
         RaiseError(QStringLiteral("手动录入的工资必须大于零"));
     TSC_RWDSUB& line = ProcessRow();
+    // Within one command on one line a person's rate does not change: asked once.
+    const bool shared = lookups_ && lookups_->line == &line;
+    auto rate = [&] {
+        if (!shared)
+            return PieceRate(db_, line.SUB_JSFS(), line.SUB_WHF(), line.SUB_GXBH(), SUB_CZY(), line.sub_wpid());
+        auto it = lookups_->rates.find(SUB_CZY());
+        if (it == lookups_->rates.end())
+            it = lookups_->rates.insert(SUB_CZY(), PieceRate(db_, line.SUB_JSFS(), line.SUB_WHF(), line.SUB_GXBH(), SUB_CZY(), line.sub_wpid()));
+        return *it;
+    };
+    auto byWeight = [&] {
+        if (!shared)
+            return IsWeightRate(db_, line.SUB_GXBH(), line.sub_wpid(), SUB_CZY());
+        auto it = lookups_->byWeight.find(SUB_CZY());
+        if (it == lookups_->byWeight.end())
+            it = lookups_->byWeight.insert(SUB_CZY(), IsWeightRate(db_, line.SUB_GXBH(), line.sub_wpid(), SUB_CZY()));
+        return *it;
+    };
     // An audited intake keeps the rate the audit gave it.
     if (sub_gzsh() == 0)
-        setsub_jqdj(sub_lrgz() > 0 ? sub_lrgz()
-                                   : PieceRate(db_, line.SUB_JSFS(), line.SUB_WHF(), line.SUB_GXBH(), SUB_CZY(), line.sub_wpid()));
+        setsub_jqdj(sub_lrgz() > 0 ? sub_lrgz() : rate());
     double wage;
     if (line.SUB_WHF())
-        wage = IsWeightRate(db_, line.SUB_GXBH(), line.sub_wpid(), SUB_CZY()) ? sub_jqdj() * sub_zl() : SUB_ZPSL() * sub_jqdj();
+        wage = byWeight() ? sub_jqdj() * sub_zl() : SUB_ZPSL() * sub_jqdj();
     else if (line.SUB_JSFS() != PieceWork)
         wage = sub_ljsj() * sub_jqdj();
     else
@@ -212,6 +272,8 @@ void TSC_RKD::ComputeWage()
 
 void TSC_RKD::AfterSave()
 {
+    if (lookups_ && lookups_->ledgerAsSet)
+        return;
     // One ledger row per intake: storing it again replaces its row.
     TSC_DZ::Remove(db_, TSC_DZ::IntakeKind, ID());
     TSC_DZ dz(db_);
@@ -256,6 +318,19 @@ void TWH_LL::BeforeSave()
 void TWH_LL::DeleteLines()
 {
     Transaction tx(db_);
+    // The note's issues may sit on several sheets: their rows are locked first, in ascending
+    // order, as every command on sheets takes them.
+    {
+        std::vector<int> sheets;
+        QSqlQuery q = db_.exec(QStringLiteral("select distinct s.SUB_FID from SC_LLD l join SC_RWDSUB s on s.ID=l.SUB_FID "
+                                              "where l.wh_fid=? order by s.SUB_FID"),
+                               {ID()});
+        while (q.next())
+            sheets.push_back(q.value(0).toInt());
+        q.finish();
+        for (int sheet : sheets)
+            db_.lockRow(TSC_RWD::Def.table, TSC_RWD::Def.key, sheet);
+    }
     std::vector<int> ids;
     {
         QSqlQuery q = db_.exec(QStringLiteral("SELECT ID FROM SC_LLD where wh_fid=? order by ID"), {ID()});

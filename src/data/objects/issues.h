@@ -3,11 +3,27 @@
 #include "fields.h"
 #include "tasksheet.h"
 
+#include <QHash>
+#include <map>
 #include <memory>
 
 namespace pm {
 
 class TJC_RYINFO;
+
+// What one command storing many issues and intakes of one line looks up once for all of them:
+// the line, the people by name and the rates by person. The rows ask it instead of the
+// database; with ledgerAsSet the command writes their ledger rows itself, all at once.
+struct LineLookups {
+    TSC_RWDSUB* line = nullptr;
+    std::map<QString, std::unique_ptr<TJC_RYINFO>> people;
+    QHash<QString, double> rates;
+    QHash<QString, bool> byWeight;
+    bool ledgerAsSet = false;
+
+    LineLookups();
+    ~LineLookups();
+};
 
 // One worker ledger row. Issues and intakes write theirs; nothing else does.
 class TSC_DZ : public Tbase {
@@ -35,6 +51,9 @@ public:
 
     // Removes the ledger row of one issue or intake (kind IssueKind or IntakeKind).
     static void Remove(Db& db, const QString& kind, int sourceId);
+    // The ledger rows of every issue, or every intake, of a line in one statement.
+    static void WriteForIssues(Db& db, int lineId);
+    static void WriteForIntakes(Db& db, int lineId);
 };
 
 // Material or work issued to a worker or outsourcing unit for one process line.
@@ -68,6 +87,8 @@ public:
 
     // The line's issued total and its sheet's input; the screens call it after storing issues.
     void RollUpIssues();
+    // Looks the line and people up in the command's lookups (which outlive this row).
+    void ShareLookups(LineLookups* lookups) { lookups_ = lookups; }
 
 protected:
     void AfterSave() override;
@@ -78,6 +99,7 @@ private:
     ProductionSettings settings_;
     std::unique_ptr<TSC_RWDSUB> row_;
     std::unique_ptr<TJC_RYINFO> person_;
+    LineLookups* lookups_ = nullptr;
 };
 
 // Work taken back from a worker or outsourcing unit for one process line, with its wage.
@@ -119,6 +141,7 @@ public:
     // The line's returned totals and its sheet's finished totals; the screens call it after
     // storing intakes.
     void RollUpIntake();
+    void ShareLookups(LineLookups* lookups) { lookups_ = lookups; }
 
 protected:
     void BeforeSave() override { ComputeWage(); }
@@ -128,6 +151,7 @@ protected:
 private:
     ProductionSettings settings_;
     std::unique_ptr<TSC_RWDSUB> row_;
+    LineLookups* lookups_ = nullptr;
 };
 
 // An outsourcing issue note; its lines are the issues whose wh_fid is the note.

@@ -55,16 +55,23 @@ bool tradesWithUnit(int type) { return type == 11 || type == 12 || type == 21 ||
 
 } // namespace
 
+namespace {
+
+// Ascending item order: two commands never take the same two items the other way round.
+void lockItems(Db& db, const std::set<int>& items)
+{
+    for (int item : items)
+        db.lockKey(QStringLiteral("stock.") + QString::number(item));
+}
+
+} // namespace
+
 bool StockStaysNonNegative(Db& db, const std::set<StockKey>& keys)
 {
-    // Keys are ordered by item: locks are always taken in the same order.
-    int locked = 0;
-    for (const StockKey& k : keys) {
-        if (k.item != locked) {
-            db.lockKey(QStringLiteral("stock.") + QString::number(k.item));
-            locked = k.item;
-        }
-    }
+    std::set<int> items;
+    for (const StockKey& k : keys)
+        items.insert(k.item);
+    lockItems(db, items);
     for (const StockKey& k : keys)
         if (StockOfItem(db, k.warehouse, k.item, k.batch) < 0)
             return false;
@@ -128,15 +135,43 @@ void tdbjl::AfterSave()
         }
     }
 
-    // Moving a stored document to another warehouse changes the balances of both.
+    // Moving a stored document to another warehouse changes the balances of both: checked
+    // here, since a caller may store the header alone.
     const int before = loadedInt(QStringLiteral("ckid"));
     if (State == Existing && before != ckid()) {
+        std::set<StockKey> moved;
         QSqlQuery q = db_.exec(QStringLiteral("select sub_wpid, coalesce(sub_scph,'') from dbjlsub where sub_id=?"), {ID()});
         while (q.next()) {
-            pending_.insert({q.value(0).toInt(), before, q.value(1).toString()});
-            pending_.insert({q.value(0).toInt(), ckid(), q.value(1).toString()});
+            moved.insert({q.value(0).toInt(), before, q.value(1).toString()});
+            moved.insert({q.value(0).toInt(), ckid(), q.value(1).toString()});
         }
+        q.finish();
+        if (!StockStaysNonNegative(db_, moved))
+            RaiseError(kNegativeStock);
     }
+}
+
+void tdbjl::StoreWithLines(const std::vector<std::unique_ptr<tdbjlsub>>& lines)
+{
+    Transaction tx(db_);
+    std::set<int> items;
+    for (const auto& line : lines)
+        items.insert(line->sub_wpid());
+    if (State == Existing) {
+        QSqlQuery q = db_.exec(QStringLiteral("select sub_wpid from dbjlsub where sub_id=?"), {ID()});
+        while (q.next())
+            items.insert(q.value(0).toInt());
+    }
+    lockItems(db_, items);
+    if (State == Existing)
+        DeleteLines(); // before the header: its lines leave from the warehouse they were in
+    Save();
+    for (const auto& line : lines) {
+        line->setsub_id(ID());
+        line->Save();
+    }
+    CheckHasLines();
+    tx.commit();
 }
 
 std::vector<std::unique_ptr<tdbjlsub>> tdbjl::Lines()

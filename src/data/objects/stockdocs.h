@@ -25,10 +25,11 @@ class tdbjlsub;
 // A stock document (stock-in, stock-out, returns). The balance is never stored: it is the
 // sum of the signed line quantities, and no command may leave a balance below zero.
 //
-// Storing a document again: Save the header, DeleteLines, Save each line, CheckHasLines, all
-// in one transaction. Lines removed (and a changed warehouse) are checked for negative stock
-// by CheckHasLines, once the new lines are written, so re-storing a note whose goods were
-// already issued elsewhere is not refused half way. Delete checks the same at its end.
+// Storing a document with its lines is StoreWithLines: every item it touches is locked first,
+// in ascending order, then its old lines go, the header and the new lines are written, and the
+// removed lines are checked once the new ones are in, so re-storing a note whose goods were
+// already issued elsewhere is not refused half way. The header's own save checks the balances
+// a changed warehouse moves, whatever the caller does next; Delete checks at its end.
 class tdbjl : public Tbase {
 public:
     static const TableDef Def;
@@ -54,6 +55,9 @@ public:
 
     // The document's lines in the order stored.
     std::vector<std::unique_ptr<tdbjlsub>> Lines();
+    // Stores the header and replaces its lines by these (their sub_id is set here), in one
+    // transaction, taking the stock locks of all their items in ascending order first.
+    void StoreWithLines(const std::vector<std::unique_ptr<tdbjlsub>>& lines);
     // Deletes every line; their balances are checked by CheckHasLines (or at the end of Delete).
     void DeleteLines();
     // Refuses a document without lines, then any balance the document's removed lines or a

@@ -404,8 +404,16 @@ void TSC_RWDSUB::ReadTotals()
     q.finish();
 }
 
+void TSC_RWDSUB::LockSheet()
+{
+    db_.lockRow(TSC_RWD::Def.table, TSC_RWD::Def.key, SUB_FID());
+    sheet_.reset(); // read again under the lock
+}
+
 void TSC_RWDSUB::WriteRow()
 {
+    // The hours follow the actual dates on every path that writes them.
+    setSUB_LJSJ(AccumulatedHours(SUB_JSKSRQ(), SUB_JSJSRQ()));
     Tbase::WriteRow();
     db_.execCount(kLineTotals, {ID(), ID(), ID()});
     ReadTotals();
@@ -416,11 +424,9 @@ void TSC_RWDSUB::BeforeSave()
     // An approved line stays as approved: only CancelApprove opens it again.
     if (SUB_ZT() == 1 || (State == Existing && loadedInt(QStringLiteral("SUB_ZT")) == 1))
         RaiseError(QStringLiteral("此单已经审核过，故不能保存"));
+    LockSheet();
     if (Sheet().wgzt() == 1)
         RaiseError(QStringLiteral("此单据已经是完成，故不能保存"));
-    // Hours from a missing date would count from the year 1899.
-    if (!SUB_JSKSRQ().isValid() || !SUB_JSJSRQ().isValid())
-        setSUB_LJSJ(0);
     const QVariantList same{SUB_RWDH(), SUB_GXBH()};
     if (scalar(QStringLiteral("SELECT count(*) FROM SC_RWDSUB WHERE SUB_RWDH=? AND SUB_GXBH=?"), same).toInt() > 1)
         setsub_bjh(scalar(QStringLiteral("SELECT max(coalesce(sub_bjh,0))+1 FROM SC_RWDSUB WHERE SUB_RWDH=? AND SUB_GXBH=?"),
@@ -469,6 +475,9 @@ void TSC_RWDSUB::AfterDelete()
 void TSC_RWDSUB::Approve()
 {
     Transaction tx(db_);
+    // A second client approving another line of the sheet waits here and then counts this
+    // approval among the finished lines.
+    LockSheet();
     if (SUB_ZT() == 1)
         RaiseError(QStringLiteral("此单已经审核,故不能审核!!!"));
     if (scalar(QStringLiteral("select count(*) from SC_RKD where SUB_FID=?"), {ID()}).toInt() == 0)
@@ -532,6 +541,7 @@ void TSC_RWDSUB::CancelCoefficient()
 void TSC_RWDSUB::AllocateIntake()
 {
     Transaction tx(db_);
+    LockSheet();
     DistributeReturns(db_, ID());
     if (settings_.gxzdshf == 1 && SUB_ZT() == 0) {
         QSqlQuery q = db_.exec(QStringLiteral("select (select coalesce(sum(") + kReturned
@@ -551,6 +561,7 @@ void TSC_RWDSUB::AllocateIntake()
 void TSC_RWDSUB::DeleteIntakes()
 {
     Transaction tx(db_);
+    LockSheet();
     run(QStringLiteral("delete from SC_DZ where dz_lx=? and dz_fid in (select ID from SC_RKD where SUB_FID=?)"),
         {TSC_DZ::IntakeKind, ID()});
     run(QStringLiteral("delete from SC_RKD where SUB_FID=?"), {ID()});
@@ -563,6 +574,7 @@ void TSC_RWDSUB::DeleteIntakes()
 void TSC_RWDSUB::DeleteIssues()
 {
     Transaction tx(db_);
+    LockSheet();
     if (SUB_ZT() == 1)
         RaiseError(QStringLiteral("已经审核了，故不能删除!!!"));
     run(QStringLiteral("delete from SC_DZ where dz_lx=? and dz_fid in (select ID from SC_LLD where SUB_FID=?)"),

@@ -139,6 +139,10 @@ public:
     // The line's task sheet, loaded on first use.
     TSC_RWD& Sheet();
 
+    // Locks the line's sheet row. Every command on a sheet's lines takes it first, so two
+    // clients meet there and take every other lock in the same order after it.
+    void LockSheet();
+
     void Approve();
     void CancelApprove();
     void ApproveCoefficient();

@@ -216,9 +216,8 @@ QVariant DataSetModel::convertForField(const QVariant& input, const Col& c, int 
     if (text.trimmed().isEmpty())
         return QVariant();
     if (isNumber) {
-        bool ok = false;
-        const double d = QString(text).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
-        return ok ? QVariant(d) : QVariant();   // not a number: refused by setData
+        double d = 0;
+        return parseTypedNumber(text, &d) ? QVariant(d) : QVariant();   // not a number: refused by setData
     }
     const QDateTime t = toDateTime(text.trimmed());
     if (!t.isValid())

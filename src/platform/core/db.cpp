@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -73,8 +74,35 @@ QString ConnectionSettings::describe() const
     return QStringLiteral("PostgreSQL %1@%2:%3/%4").arg(user, host).arg(port).arg(database);
 }
 
+struct Db::Prepared {
+    QHash<QString, QSqlQuery> queries;
+};
+
+namespace {
+
+[[noreturn]] void throwQueryError(const QSqlError& e)
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    throw dbError(text);
+}
+
+// Table and column names reach SQL text only when they are plain identifiers.
+void checkIdentifier(const QString& name)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!ident.match(name).hasMatch())
+        throw Error(QStringLiteral("错误:无效的表名 ") + name);
+}
+
+// Enough for every fixed statement of a command; composed texts beyond it start the cache anew.
+constexpr int kMaxPrepared = 256;
+
+} // namespace
+
 Db::Db(ConnectionSettings settings, QString connectionName)
-    : settings_(std::move(settings)), name_(std::move(connectionName))
+    : settings_(std::move(settings)), name_(std::move(connectionName)), prepared_(std::make_unique<Prepared>())
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(
         settings_.backend == Backend::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name_);
@@ -97,6 +125,7 @@ Db::Db(ConnectionSettings settings, QString connectionName)
 
 Db::~Db()
 {
+    prepared_->queries.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen())
@@ -107,6 +136,7 @@ Db::~Db()
 
 bool Db::open(QString* error)
 {
+    prepared_->queries.clear();
     QSqlDatabase db = handle();
     if (settings_.backend == Backend::SQLite && !settings_.file.isEmpty() && settings_.file != QLatin1String(":memory:")) {
         // The driver would create an empty file silently; a wrong path should fail instead.
@@ -137,6 +167,7 @@ bool Db::open(QString* error)
 
 void Db::close()
 {
+    prepared_->queries.clear();
     QSqlDatabase db = handle();
     if (db.isOpen())
         db.close();
@@ -181,30 +212,57 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds, bool forwardOn
         throw dbError(QStringLiteral("数据库未连接"));
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
-    bool ok;
     if (binds.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant& b : binds)
-                q.addBindValue(bindable(b));
-            ok = q.exec();
-        }
+        if (!q.exec(sql))
+            throwQueryError(q.lastError());
+        return q;
     }
-    if (!ok) {
+    if (!q.prepare(sql))
+        throwQueryError(q.lastError());
+    return run(q, binds);
+}
+
+QSqlQuery Db::run(QSqlQuery& q, const QVariantList& binds)
+{
+    for (int k = 0; k < binds.size(); ++k)
+        q.bindValue(k, bindable(binds[k]));
+    if (!q.exec()) {
         const QSqlError e = q.lastError();
-        QString text = e.databaseText().trimmed();
-        if (text.isEmpty())
-            text = e.text().trimmed();
-        throw dbError(text);
+        q.finish();
+        throwQueryError(e);
     }
     return q;
 }
 
+QSqlQuery& Db::prepared(const QString& sql)
+{
+    auto it = prepared_->queries.find(sql);
+    if (it != prepared_->queries.end())
+        return *it;
+    QSqlDatabase db = handle();
+    if (!db.isOpen())
+        throw dbError(QStringLiteral("数据库未连接"));
+    if (prepared_->queries.size() >= kMaxPrepared)
+        prepared_->queries.clear();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throwQueryError(q.lastError());
+    return *prepared_->queries.insert(sql, q);
+}
+
 QVariant Db::scalar(const QString& sql, const QVariantList& binds)
 {
-    QSqlQuery q = exec(sql, binds);
+    if (binds.isEmpty()) {
+        QSqlQuery q = exec(sql, binds);
+        QVariant v;
+        if (q.next())
+            v = q.value(0);
+        q.finish();
+        return v;
+    }
+    QSqlQuery& q = prepared(sql);
+    run(q, binds);
     QVariant v;
     if (q.next())
         v = q.value(0);
@@ -214,7 +272,14 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds)
 
 int Db::execCount(const QString& sql, const QVariantList& binds)
 {
-    QSqlQuery q = exec(sql, binds);
+    if (binds.isEmpty()) {
+        QSqlQuery q = exec(sql, binds);
+        const int n = q.numRowsAffected();
+        q.finish();
+        return n;
+    }
+    QSqlQuery& q = prepared(sql);
+    run(q, binds);
     const int n = q.numRowsAffected();
     q.finish();
     return n;
@@ -274,18 +339,26 @@ void Db::lockTableForKey(const QString& table)
     // SQLite: BEGIN IMMEDIATE already holds the one write lock for the whole file.
     if (settings_.backend != Backend::PostgreSQL)
         return;
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!ident.match(table).hasMatch())
-        throw Error(QStringLiteral("错误:无效的表名 ") + table);
-    // Readers go on; a second writer of the same table waits until we commit.
-    exec(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
+    checkIdentifier(table);
+    // An advisory lock in a key space of its own (two keys), apart from lockKey's names: a
+    // table lock taken after writing to the table would deadlock two writers of it.
+    scalar(QStringLiteral("SELECT pg_advisory_xact_lock(1, hashtext(CAST(? AS TEXT)))"), {table.toLower()});
+}
+
+void Db::lockRow(const QString& table, const QString& key, const QVariant& id)
+{
+    if (settings_.backend != Backend::PostgreSQL)
+        return;
+    checkIdentifier(table);
+    checkIdentifier(key);
+    scalar(QStringLiteral("select %2 from %1 where %2=? for update").arg(table, key), {id});
 }
 
 void Db::lockKey(const QString& name)
 {
     if (settings_.backend != Backend::PostgreSQL)
         return;
-    exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS TEXT)))"), {name});
+    scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS TEXT)))"), {name});
 }
 
 QString Db::likeOp() const
@@ -357,6 +430,22 @@ double toNumber(const QVariant& v)
     if (v.isNull())
         return 0.0;
     return roundTo(v.toDouble(), 8);
+}
+
+bool parseTypedNumber(const QString& text, double* out)
+{
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    QString t = text.trimmed();
+    if (t.contains(QLatin1Char(','))) {
+        if (!grouped.match(t).hasMatch())
+            return false;
+        t.remove(QLatin1Char(','));
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (ok && out)
+        *out = v;
+    return ok;
 }
 
 } // namespace pm

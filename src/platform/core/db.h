@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 
 namespace pm {
 
@@ -63,8 +64,13 @@ public:
     QDateTime serverNow();
     QDate serverDate() { return serverNow().date(); }
 
-    // Held until the transaction ends; stops two clients from drawing the same max+1 id.
+    // Held until the transaction ends; stops two clients from drawing the same max+1 id of
+    // the table. It is a lock of its own (not the table's), so a command that already wrote to
+    // the table never waits for a stronger lock on it while another writer waits for it.
     void lockTableForKey(const QString& table);
+    // Locks one row until the transaction ends (select .. for update; SQLite's write transaction
+    // already holds everything). A client counting rows under that row waits for the other.
+    void lockRow(const QString& table, const QString& key, const QVariant& id);
     // Held until the transaction ends; two clients asking for the same name take turns
     // (PostgreSQL advisory lock; SQLite's write transaction already serialises them).
     void lockKey(const QString& name);
@@ -76,8 +82,15 @@ public:
     QStringList tableNames();
 
 private:
+    // Statements with bound values prepared once per connection and run again with new values;
+    // only for statements whose rows are read at once (scalar, execCount).
+    QSqlQuery& prepared(const QString& sql);
+    QSqlQuery run(QSqlQuery& q, const QVariantList& binds);
+
     ConnectionSettings settings_;
     QString name_;
+    struct Prepared;
+    std::unique_ptr<Prepared> prepared_;
     int depth_ = 0;
     bool rollbackOnly_ = false;
 };
@@ -110,5 +123,8 @@ QDateTime toDateTime(const QVariant& v);
 // SQLite keeps decimals as binary floats; cut the noise so sums compare as the server's would.
 double toNumber(const QVariant& v);
 double roundTo(double v, int scale);
+// A number as the user types it: "12.5", " 3 ", "1,000.5". A comma only separates groups of
+// three digits; "1,5" is no number (it must never become 15).
+bool parseTypedNumber(const QString& text, double* out);
 
 } // namespace pm

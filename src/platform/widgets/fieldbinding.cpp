@@ -59,8 +59,8 @@ void FieldBinding::bind(QLineEdit* w, const QString& field, const QString& forma
     connect(w, &QLineEdit::textEdited, this, [this, w, format](const QString& text) {
         QVariant v = text;
         if (!format.isEmpty() && !isDateFormat(format)) {
-            bool ok = false;
-            const double d = QString(text).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+            double d = 0;
+            const bool ok = parseTypedNumber(text, &d);
             v = text.trimmed().isEmpty() ? QVariant() : (ok ? QVariant(d) : QVariant(text));
         } else if (isDateFormat(format)) {
             const QDateTime t = toDateTime(text.trimmed());

@@ -3,6 +3,7 @@
 // as it stands; an empty one is a refusal whose hook has already told the user.
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace pm {
 
@@ -14,6 +15,16 @@ void ShowError(const QString& text);
 [[noreturn]] void RefuseSilently();
 // Runs an operation; an error is shown and answers false.
 bool Guarded(const std::function<void()>& op);
+// Runs a picker or screen opener: an error on the way (a list that cannot be read) is shown
+// and nothing is opened or chosen.
+template <class T>
+std::optional<T> GuardedPick(const std::function<std::optional<T>()>& body)
+{
+    std::optional<T> chosen;
+    Guarded([&] { chosen = body(); });
+    return chosen;
+}
+
 // The grid's refusals (a hook that refused an edit, a post or a move) go to the error box.
 void ShowRefusals(DataGrid* grid);
 
