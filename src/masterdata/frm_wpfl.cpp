@@ -340,6 +340,8 @@ void Tfrm_wpfl::quotaTable()
 
 void Tfrm_wpfl::quotaExport()
 {
+    if (!CheckPermission(QStringLiteral("jqgzde")))
+        return;
     Tfrm_detc f(this);
     ExecModal(&f);
 }

@@ -1,5 +1,7 @@
 #include "base.h"
 
+#include "data/schema/columns.h"
+
 #include <QSqlRecord>
 
 namespace pm {
@@ -18,6 +20,11 @@ QStringList TableDef::columnNames() const
     for (const Column& c : columns)
         out << c.name;
     return out;
+}
+
+std::optional<FieldLimit> TableDef::limit(int column) const
+{
+    return SchemaColumns().find(table, columns[size_t(column)].name);
 }
 
 Tbase::Tbase(Db& db, const TableDef& def) : db_(db), tool_(db), def_(def)
@@ -86,9 +93,31 @@ QVariant Tbase::value(const QString& column) const { return values_[size_t(col(c
 QVariant Tbase::loadedValue(const QString& column) const { return loaded_[size_t(col(column))]; }
 QVariant Tbase::keyValue() const { return value(def_.key); }
 
+void Tbase::checkFits(int column, const QVariant& v)
+{
+    const Column& c = def_.columns[size_t(column)];
+    QString why;
+    switch (c.type) {
+    case ColType::Num:
+    case ColType::Int:
+        // An int is always whole and in range; a double or a text may be neither.
+        if (!v.isNull() && v.typeId() != QMetaType::Int && v.typeId() != QMetaType::Bool)
+            why = NumberRefusal(v.toDouble(), c.name, def_.limit(column));
+        break;
+    case ColType::Text:
+        why = TextRefusal(v.toString(), c.name, def_.limit(column));
+        break;
+    default:
+        break;
+    }
+    if (!why.isEmpty())
+        RaiseError(why);
+}
+
 void Tbase::set(const QString& column, const QVariant& v)
 {
     const int k = col(column);
+    checkFits(k, v);
     values_[size_t(k)] = normalise(def_.columns[size_t(k)], v);
 }
 
@@ -137,6 +166,9 @@ void Tbase::Save()
 {
     Transaction tx(db_);
     BeforeSave();
+    // Also what was read: a value stored before these checks is not written back.
+    for (size_t k = 0; k < values_.size(); ++k)
+        checkFits(int(k), values_[k]);
     WriteRow();
     AfterSave();
     tx.commit();
