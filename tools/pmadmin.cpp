@@ -33,9 +33,14 @@ int main(int argc, char** argv)
     ConnectionSettings cs;
     if (p.isSet(QStringLiteral("sqlite")))
         cs = ConnectionSettings::sqliteFile(QFileInfo(p.value(QStringLiteral("sqlite"))).absoluteFilePath());
-    else if (p.isSet(QStringLiteral("pg")))
-        cs = ConnectionSettings::fromPgText(p.value(QStringLiteral("pg")));
-    else if (p.isSet(QStringLiteral("ini")))
+    else if (p.isSet(QStringLiteral("pg"))) {
+        try {
+            cs = ConnectionSettings::fromPgText(p.value(QStringLiteral("pg")));
+        } catch (const Error& e) {
+            err << e.text() << "\n";
+            return 2;
+        }
+    } else if (p.isSet(QStringLiteral("ini")))
         cs = ConnectionSettings::fromIni(p.value(QStringLiteral("ini")));
     else {
         err << "name the database: --sqlite, --pg or --ini\n";
@@ -45,7 +50,7 @@ int main(int argc, char** argv)
     Db db(cs, QStringLiteral("pmadmin"));
     QString why;
     if (!db.open(&why)) {
-        err << "cannot open " << cs.describe() << ": " << why << "\n";
+        err << cs.failureMessage(why).replace(QLatin1Char('\n'), QStringLiteral(": ")) << " (" << cs.describe() << ")\n";
         return 1;
     }
     try {

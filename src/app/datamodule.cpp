@@ -1,5 +1,7 @@
 #include "datamodule.h"
 
+#include "data/schema/columns.h"
+
 namespace pm {
 
 TDM* DM = nullptr;
@@ -17,7 +19,10 @@ void FreeSharedObjects()
     Tool = nullptr;
 }
 
-TDM::TDM(const ConnectionSettings& settings) : adoc(settings, QStringLiteral("adoc")) {}
+TDM::TDM(const ConnectionSettings& settings) : adoc(settings, QStringLiteral("adoc"))
+{
+    SchemaColumns();   // grids and editors limit input to what the columns hold
+}
 
 TDM::~TDM() = default;
 

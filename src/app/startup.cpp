@@ -10,6 +10,7 @@
 #include "platform/widgets/modal.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -53,8 +54,11 @@ bool Client::start()
     DM = new TDM(settings_);
     Tool = new TKVNTOOLUI(DM->adoc);
     DM->connected = Tool->Connect(&DM->connectError);
-    if (!DM->connected)
-        dialogs().message(QStringLiteral("连接失败"));
+    if (!DM->connected) {
+        // The box says why in one line; the log keeps the whole text and where we tried.
+        qWarning().noquote() << "连接失败:" << settings_.describe() << settings_.hidePassword(DM->connectError);
+        dialogs().message(settings_.failureMessage(DM->connectError));
+    }
     DbLink = new tdblink;
 
     bool loggedIn = false;

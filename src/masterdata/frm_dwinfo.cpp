@@ -1,6 +1,7 @@
 #include "frm_dwinfo.h"
 
 #include "app/screencommand.h"
+#include "app/shell/permission.h"
 #include "masterdata/frm_khinfo.h"
 #include "masterdata/partnerkit.h"
 #include "platform/core/dataset.h"
@@ -108,7 +109,7 @@ void Tfrm_dwinfo::search()
 {
     const QString t = QStringLiteral("%") + escapeLike(search_->text().trimmed()) + QStringLiteral("%");
     Db& db = Adoc();
-    const QString like = QLatin1Char(' ') + db.likeOp() + QStringLiteral(" ? escape '\\'");
+    const QString like = QLatin1Char(' ') + db.likeOp() + QStringLiteral(" ? escape '!'");
     Guarded([&] {
         list_->open(db,
                     QStringLiteral("select * from JC_DWINFO where (coalesce(dw_lxr,'')") + like
@@ -130,6 +131,9 @@ void Tfrm_dwinfo::choose()
 
 void Tfrm_dwinfo::openUnits()
 {
+    // The picker opens unit management, which needs the key of its own command.
+    if (!CheckPermission(QStringLiteral("dwzl")))
+        return;
     Guarded([&] {
         auto units = std::make_unique<Tfrm_khinfo>(this);
         ExecModal(units.get());

@@ -1,9 +1,11 @@
 #include "frm_gxglzl.h"
 
 #include "app/screencommand.h"
+#include "app/shell/permission.h"
 #include "data/objects/process.h"
 #include "frm_deplxg.h"
 #include "platform/core/dataset.h"
+#include "platform/core/fieldlimits.h"
 #include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
@@ -23,7 +25,6 @@
 #include <QVBoxLayout>
 
 namespace pm {
-
 
 Tfrm_gxglzl::Tfrm_gxglzl(QWidget* parent) : QDialog(parent), dt_gx_(new DataSet(this)), dt_gxgy_(new DataSet(this))
 {
@@ -153,6 +154,9 @@ void Tfrm_gxglzl::reloadSteps()
 
 void Tfrm_gxglzl::BatchUpdateClick()
 {
+    // It rewrites the piece rates of every item on the steps' routes: the quota right.
+    if (!CheckPermission(QStringLiteral("jqgzde")))
+        return;
     QStringList ids;
     Guarded([&] { ids = SelectedFieldValues(*grd_gxgy_, QStringLiteral("ID")); });
     ids.removeDuplicates();   // a step shared by several items is changed once
@@ -161,11 +165,13 @@ void Tfrm_gxglzl::BatchUpdateClick()
     Tfrm_deplxg w(this);
     if (ExecModal(&w) != QDialog::Accepted)
         return;
-    double quota = 0;
-    if (!parseTypedNumber(w.edt_de()->text(), &quota)) {
-        ShowError(QStringLiteral("错误:单件定额不是数字：") + w.edt_de()->text());
+    const ParsedNumber typed = ParseNumber(w.edt_de()->text(), QStringLiteral("单件定额"),
+                                           InstalledFieldCatalogue().find(QStringLiteral("JC_GXGY"), QStringLiteral("gy_de")));
+    if (!typed.ok || typed.value.isNull()) {
+        ShowError(QStringLiteral("错误:") + (typed.ok ? QStringLiteral("单件定额不是数字：") : typed.error));
         return;
     }
+    const double quota = typed.value.toDouble();
 
     // Each step in its own command; the user is told exactly which were not changed.
     int updated = 0;

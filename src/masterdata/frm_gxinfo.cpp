@@ -1,6 +1,7 @@
 #include "frm_gxinfo.h"
 
 #include "app/screencommand.h"
+#include "app/shell/permission.h"
 #include "data/objects/process.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/actions.h"
@@ -147,6 +148,8 @@ std::optional<QVariantMap> Tfrm_gxinfo::Pick(QWidget* parent)
 
 void Tfrm_gxinfo::savePost(DataSet& ds)
 {
+    // Also the process picker of other screens: changing processes needs the process key.
+    RequirePermissionForRow(ds, QStringLiteral("gxxx"));
     const bool isNew = ds.state() == DataSet::Insert;
     const QString code = ds.asString(QStringLiteral("GXBH")).trimmed();
     const bool ok = RunScreenCommand([&] {
@@ -176,6 +179,7 @@ void Tfrm_gxinfo::savePost(DataSet& ds)
 
 void Tfrm_gxinfo::deleteRow(DataSet& ds)
 {
+    RequirePermissionForRow(ds, QStringLiteral("gxxx"));
     const QString code = ds.asString(QStringLiteral("GXBH"));
     const bool ok = DeleteStored<TJC_GXINFO>(&tdblink::JC_GXINFO, code);
     if (!ok) {

@@ -1,6 +1,7 @@
 #include "frm_gygxinfo.h"
 
 #include "app/screencommand.h"
+#include "app/shell/permission.h"
 #include "data/objects/process.h"
 #include "frm_gxinfo.h"
 #include "frm_gydepl.h"
@@ -220,7 +221,7 @@ void Tfrm_gygxinfo::BitBtnSearchClick()
         binds << t << t << t;
     } else {
         Db& db = Adoc();
-        const QString like = QLatin1Char(' ') + db.likeOp() + QStringLiteral(" ? escape '\\'");
+        const QString like = QLatin1Char(' ') + db.likeOp() + QStringLiteral(" ? escape '!'");
         sql += QStringLiteral(" and (GY_GYMC") + like + QStringLiteral(" or gy_gyth") + like + QStringLiteral(" or gy_ljmc")
                + like + QLatin1Char(')');
         const QString pattern = QLatin1Char('%') + escapeLike(t) + QLatin1Char('%');
@@ -237,12 +238,16 @@ void Tfrm_gygxinfo::ReopenRoutes()
 
 void Tfrm_gygxinfo::NewRouteClick()
 {
+    if (!CheckPermission(QStringLiteral("gxlxsz")))
+        return;
     Tfrm_gyinfo f(this, 0);
     runRouteEntry(f);
 }
 
 void Tfrm_gygxinfo::EditRouteClick()
 {
+    if (!CheckPermission(QStringLiteral("gxlxsz")))
+        return;
     if (dt_gy_->isEmpty())
         return;
     Tfrm_gyinfo f(this, 1);
@@ -267,6 +272,8 @@ void Tfrm_gygxinfo::runRouteEntry(Tfrm_gyinfo& entry)
 
 void Tfrm_gygxinfo::DeleteRouteClick()
 {
+    if (!CheckPermission(QStringLiteral("gxlxsz")))
+        return;
     if (dt_gy_->isEmpty() || !postPendingStep())
         return;
     const int id = dt_gy_->asInt(QStringLiteral("ID"));
@@ -288,6 +295,8 @@ void Tfrm_gygxinfo::ChooseClick()
 
 void Tfrm_gygxinfo::BatchUpdateClick()
 {
+    if (!CheckPermission(QStringLiteral("gxlxsz")))
+        return;
     QStringList routes;
     Guarded([&] { routes = SelectedFieldValues(*grd_gy_, QStringLiteral("ID")); });
     routes.removeDuplicates();
@@ -351,6 +360,8 @@ void Tfrm_gygxinfo::BatchUpdateClick()
 
 void Tfrm_gygxinfo::saveStep(DataSet& ds)
 {
+    // Also a picker (items, task sheets): its edits need the route key all the same.
+    RequirePermissionForRow(ds, QStringLiteral("gxlxsz"));
     const bool isNew = ds.state() == DataSet::Insert;
     const int id = ds.asInt(QStringLiteral("ID"));
     int savedId = 0, savedSeq = 0;
@@ -379,6 +390,7 @@ void Tfrm_gygxinfo::saveStep(DataSet& ds)
 
 void Tfrm_gygxinfo::deleteStep(DataSet& ds)
 {
+    RequirePermissionForRow(ds, QStringLiteral("gxlxsz"));
     const int id = ds.asInt(QStringLiteral("ID"));
     const bool ok = DeleteStored<TJC_GXGY>(&tdblink::JC_GXGY, id);
     if (!ok) {
@@ -389,6 +401,8 @@ void Tfrm_gygxinfo::deleteStep(DataSet& ds)
 
 void Tfrm_gygxinfo::AddStepByChooser()
 {
+    if (!CheckPermission(QStringLiteral("gxlxsz")))
+        return;
     if (dt_gy_->isEmpty() || !postPendingStep())
         return;
     const std::optional<QVariantMap> p = Tfrm_gxinfo::Pick(this);
@@ -419,6 +433,8 @@ void Tfrm_gygxinfo::CopyStepsClick()
 
 void Tfrm_gygxinfo::PasteStepsClick()
 {
+    if (!CheckPermission(QStringLiteral("gxlxsz")))
+        return;
     const auto clip = StepClipboard();
     if (clip.isEmpty()) {
         Info(QStringLiteral("没有要粘贴的"), QStringLiteral("提示"));

@@ -1,6 +1,7 @@
 #include "frm_gyinfo.h"
 
 #include "app/screencommand.h"
+#include "app/shell/permission.h"
 #include "data/objects/process.h"
 #include "platform/widgets/fieldbinding.h"
 #include "platform/widgets/modal.h"
@@ -57,6 +58,9 @@ int Tfrm_gyinfo::routeId() const { return id_->text().trimmed().toInt(); }
 std::optional<int> Tfrm_gyinfo::NewRoute(QWidget* parent, const QString& name, const QString& partName,
                                          const QString& drawing)
 {
+    // Reached from the item catalogue: a new route needs the route key.
+    if (!CheckPermission(QStringLiteral("gxlxsz")))
+        return std::nullopt;
     Tfrm_gyinfo f(parent, 0);
     f.edt_gymc()->setText(name);
     f.edt_ljmc()->setText(partName);

@@ -1,6 +1,7 @@
 #include "frm_ryinfo.h"
 
 #include "app/screencommand.h"
+#include "app/shell/permission.h"
 #include "data/objects/personnel.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
@@ -123,7 +124,7 @@ void Tfrm_ryinfo::search()
     Db& db = Adoc();
     const QString sql = kColumns + QStringLiteral("where rybh<>'' and ")
         + (kind_ == OutsideUnits ? QStringLiteral("iswxdwf=1") : QStringLiteral("iswxdwf<>1"))
-        + QStringLiteral(" and coalesce(ryxm,'') ") + db.likeOp() + QStringLiteral(" ? escape '\\' order by rybh");
+        + QStringLiteral(" and coalesce(ryxm,'') ") + db.likeOp() + QStringLiteral(" ? escape '!' order by rybh");
     Guarded([&] {
         list_->open(db, sql, {QStringLiteral("%") + escapeLike(name_->text().trimmed()) + QStringLiteral("%")});
     });
@@ -131,6 +132,8 @@ void Tfrm_ryinfo::search()
 
 void Tfrm_ryinfo::beforePost(DataSet& ds)
 {
+    // Also the worker picker of the production sheet: changing people needs the personnel key.
+    RequirePermissionForRow(ds, QStringLiteral("ryxx"));
     const bool isNew = ds.state() == DataSet::Insert;
     const QString loaded = ds.asString(QStringLiteral("rybh_old"));
     const QString rybh = ds.asString(QStringLiteral("rybh"));
@@ -157,6 +160,7 @@ void Tfrm_ryinfo::beforePost(DataSet& ds)
 
 void Tfrm_ryinfo::beforeDelete(DataSet& ds)
 {
+    RequirePermissionForRow(ds, QStringLiteral("ryxx"));
     const QString loaded = ds.asString(QStringLiteral("rybh_old"));
     const bool ok = DeleteStored<TJC_RYINFO>(&tdblink::JC_RYINFO, loaded);
     if (!ok) {

@@ -343,6 +343,8 @@ void Tfrm_wpfl::quotaTable()
 
 void Tfrm_wpfl::quotaExport()
 {
+    if (!CheckPermission(QStringLiteral("jqgzde")))
+        return;
     std::unique_ptr<Tfrm_detc> f;
     if (Guarded([&] { f = std::make_unique<Tfrm_detc>(this); }))
         ExecModal(f.get());

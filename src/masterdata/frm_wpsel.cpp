@@ -80,7 +80,7 @@ Tfrm_wpsel::Tfrm_wpsel(QWidget* parent) : QDialog(parent)
 void Tfrm_wpsel::search(const QString& text)
 {
     const QString p = QStringLiteral("%") + escapeLike(text.trimmed()) + QStringLiteral("%");
-    const QString like = QStringLiteral(" %1 ? escape '\\'").arg(Adoc().likeOp());
+    const QString like = QStringLiteral(" %1 ? escape '!'").arg(Adoc().likeOp());
     Guarded([&] {
         dt_wpsel->open(Adoc(),
                        kList + QStringLiteral(" and (WP_NO") + like + QStringLiteral(" or WP_MC") + like

@@ -257,8 +257,8 @@ std::optional<ProcessChoice> PickProcess(QWidget* parent)
                       const QString like = likeText(t);
                       const QString op = Adoc().likeOp();
                       return std::pair<QString, QVariantList>(
-                          QStringLiteral("select * from JC_GXINFO where GXBH %1 ? escape '\\' or GXMC %1 ? escape '\\' "
-                                         "or gzmc %1 ? escape '\\' order by GXBH").arg(op),
+                          QStringLiteral("select * from JC_GXINFO where GXBH %1 ? escape '!' or GXMC %1 ? escape '!' "
+                                         "or gzmc %1 ? escape '!' order by GXBH").arg(op),
                           {like, like, like});
                   });
     if (ExecModal(&c) != QDialog::Accepted || c.list->isEmpty())
@@ -278,7 +278,7 @@ std::optional<UnitChoice> PickOutsideUnit(QWidget* parent)
                   [](const QString& t) {
                       return std::pair<QString, QVariantList>(
                           QStringLiteral("select * from JC_RYINFO where rybh <> '' and iswxdwf = 1 and coalesce(ryxm,'') %1 ? "
-                                         "escape '\\' order by rybh").arg(Adoc().likeOp()),
+                                         "escape '!' order by rybh").arg(Adoc().likeOp()),
                           {likeText(t)});
                   });
     if (ExecModal(&c) != QDialog::Accepted || c.list->isEmpty())

@@ -23,16 +23,6 @@ QString storedOf(Db& db, int id)
 
 int adminId(Db& db) { return db.scalar(QStringLiteral("select autoid from kh_yhyinfo where kh_no='00'")).toInt(); }
 
-QString failure(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const Error& e) {
-        return e.text();
-    }
-    return {};
-}
-
 const QString kUnknown = QStringLiteral("输入的用户名不存在,请重新输入");
 const QString kWrong = QStringLiteral("密码不正确，请重新录入!!!");
 
@@ -213,8 +203,8 @@ private slots:
         QCOMPARE(OperatorEditRefusal(QStringLiteral("01")), QString());
 
         OperatorEntry e{QStringLiteral("00"), QStringLiteral("admin2"), QString(), QString(), true, true};
-        QCOMPARE(failure([&] { SaveOperator(db, admin, e); }), QStringLiteral("管理员不能编辑!!!"));
-        QCOMPARE(failure([&] { DeleteOperator(db, admin); }), QStringLiteral("管理员不能删除"));
+        QCOMPARE(test::errorOf([&] { SaveOperator(db, admin, e); }), QStringLiteral("管理员不能编辑!!!"));
+        QCOMPARE(test::errorOf([&] { DeleteOperator(db, admin); }), QStringLiteral("管理员不能删除"));
         QCOMPARE(db.scalar(QStringLiteral("select kh_xm from kh_yhyinfo where autoid=?"), {admin}).toString(), QStringLiteral("admin"));
         QVERIFY(!db.inTransaction());
 
@@ -225,7 +215,7 @@ private slots:
         DeleteOperator(db, other);
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from kh_yhyinfo where autoid=?"), {other}).toInt(), 0);
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from SYS_CZYQXB where ryid=?"), {other}).toInt(), 1);
-        QVERIFY(!failure([&] { DeleteOperator(db, other); }).isEmpty()); // gone: not reported as deleted
+        QVERIFY(!test::errorOf([&] { DeleteOperator(db, other); }).isEmpty()); // gone: not reported as deleted
 
         // The administrator still changes its own password.
         QVERIFY(ChangePassword(db, admin, QStringLiteral("admin"), QString(), QStringLiteral("root"), QStringLiteral("root")).ok);
@@ -267,6 +257,105 @@ private slots:
         QCOMPARE(rows("and qxzt=0"), Tkh_yhyinfo::PermissionCount);
         r.op->Reload();
         QVERIFY(!r.op->HasPermission(QStringLiteral("kczk")));
+    }
+
+    void operatorNumbersAreUnique()
+    {
+        test::TestDb t;
+        Db& db = t.db();
+        const int one = SaveOperator(db, 0, {QStringLiteral("01"), QStringLiteral("Zhang")});
+        const int blank = SaveOperator(db, 0, {QString(), QStringLiteral("Wu")});
+        const QString kAdminOnly = QStringLiteral("错误:编号“00”只属于管理员，不能再用");
+        struct Case {
+            const char* label;
+            int autoid;   // 0: a new operator
+            QString no;
+            QString refusal;
+        } cases[] = {
+            {"second 00", 0, QStringLiteral("00"), kAdminOnly},
+            {"0 is no 00", 0, QStringLiteral(" 0"), {}},
+            {"another renumbered 00", one, QStringLiteral("00"), kAdminOnly},
+            {"unnumbered renumbered 00", blank, QStringLiteral("00"), kAdminOnly},
+            {"taken number", 0, QStringLiteral("01"), QStringLiteral("错误:员工编号“01”已被使用，不能重复")},
+            {"own number kept", one, QStringLiteral("01"), {}},
+            {"free number", 0, QStringLiteral("02"), {}},
+            {"unnumbered again", 0, QString(), {}},
+        };
+        int n = 0;
+        for (const Case& c : cases) {
+            const int before = db.scalar(QStringLiteral("select count(*) from kh_yhyinfo")).toInt();
+            const QString got = test::errorOf([&] {
+                SaveOperator(db, c.autoid, {c.no, QStringLiteral("op%1").arg(++n)});
+            });
+            QVERIFY2(got == c.refusal, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.label), got)));
+            if (!c.refusal.isEmpty())
+                QVERIFY2(db.scalar(QStringLiteral("select count(*) from kh_yhyinfo")).toInt() == before, c.label);
+        }
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from kh_yhyinfo where trim(kh_no)='00'")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("select kh_no from kh_yhyinfo where autoid=?"), {one}).toString(), QStringLiteral("01"));
+    }
+
+    void wrongPasswordsSlowTheNextAttempt()
+    {
+        qint64 now = 1000;
+        LoginThrottle th([&] { return now; });
+        QCOMPARE(th.remainingMs(), qint64(0));
+        const qint64 expected[] = {1000, 2000, 4000, 8000, 16000, 30000, 30000};
+        for (qint64 wait : expected) {
+            th.failed();
+            QCOMPARE(th.remainingMs(), wait);
+            now += wait - 1;
+            QCOMPARE(th.remainingMs(), qint64(1));   // not a moment earlier
+            now += 1;
+            QCOMPARE(th.remainingMs(), qint64(0));
+        }
+        th.succeeded();
+        th.failed();
+        QCOMPARE(th.remainingMs(), qint64(1000));   // a good login starts again from nothing
+    }
+
+    // The server may log every statement (and logs a failed one anyway): a typed password
+    // must never be among them, neither at login nor at its upgrade nor at a change.
+    void typedPasswordsNeverReachTheServer()
+    {
+        if (test::backendUnderTest() != Backend::PostgreSQL)
+            QSKIP("reads the PostgreSQL server's log");
+        test::TestDb t;
+        Db& db = t.db();
+        const qint64 stamp = QDateTime::currentMSecsSinceEpoch();
+        const QString legacy = QStringLiteral("Klar%1").arg(stamp), wrong = QStringLiteral("Falsch%1").arg(stamp),
+                      fresh = QStringLiteral("Neu%1").arg(stamp);
+        const int id = addStaff(db, QStringLiteral("01"), QStringLiteral("Ma"), legacy, true);
+
+        const QString logFile = db.scalar(QStringLiteral("select current_setting('data_directory') || '/../log'")).toString();
+        const auto serverLog = [&] {
+            return db.scalar(QStringLiteral("select pg_read_file(?)"), {logFile}).toString();
+        };
+        const QString probe = QStringLiteral("pm-log-probe-%1").arg(stamp);
+        QString logged;
+        try {
+            db.exec(QStringLiteral("SET log_statement = 'all'"));
+            db.exec(QStringLiteral("select cast(? as text)"), {probe});
+            logged = serverLog();
+        } catch (const Error&) {
+        }
+        if (!logged.contains(probe))
+            QSKIP("the server's log is not where the test cluster keeps it");
+
+        QCOMPARE(Login(db, QStringLiteral("Ma"), wrong).refusal, LoginResult::WrongPassword);
+        QVERIFY(Login(db, QStringLiteral("Ma"), legacy).ok());     // upgraded to a hash here
+        QVERIFY(storedOf(db, id).startsWith(QLatin1String("$argon2id$")));
+        QVERIFY(ChangePassword(db, id, QStringLiteral("Ma"), legacy, fresh, fresh).ok);
+        QVERIFY(Login(db, QStringLiteral("Ma"), fresh).ok());
+        db.exec(QStringLiteral("select cast(? as text)"), {probe + QStringLiteral("-end")});
+
+        logged = serverLog();
+        QVERIFY(logged.contains(probe + QStringLiteral("-end")));
+        const QString ours = logged.mid(logged.indexOf(probe));
+        QVERIFY(ours.contains(QStringLiteral("kh_yhyinfo")));
+        for (const QString& typed : {legacy, wrong, fresh})
+            QVERIFY2(!ours.contains(typed), qPrintable(typed));
+        db.exec(QStringLiteral("SET log_statement = 'none'"));
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -121,6 +122,23 @@ private slots:
         QCOMPARE(CurrentOperator->kh_xm(), QStringLiteral("Wang"));
         // The permissions come with the operator.
         QVERIFY(!CurrentOperator->HasPermission(QStringLiteral("wpzl")));
+    }
+
+    void wrongPasswordDelaysTheNextAttempt()
+    {
+        Globals g;
+        g.addStaff(QStringLiteral("01"), QStringLiteral("张工"), QStringLiteral("secret"));
+        ScopedDialogs dlg;
+        Tfrm_login w(DM->adoc);
+        w.show();
+        QVERIFY(fillLogin(&w, QStringLiteral("张工"), QStringLiteral("guess")) != QDialog::Accepted);
+        QCOMPARE(w.throttle().failures(), 1);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(fillLogin(&w, QStringLiteral("张工"), QStringLiteral("secret")), int(QDialog::Accepted));
+        QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(w.throttle().failures(), 0);
+        QCOMPARE(dlg->texts(), QStringList{kWrong});
     }
 
     void administratorRowIsProtected()

@@ -71,8 +71,12 @@ private slots:
         QCOMPARE(modal.shown, QStringList{QStringLiteral("frm_login")});
         QCOMPARE(messagesBeforeLogin, 1);
         QCOMPARE(dlg->entries().first().kind, Kind::Message);
-        QCOMPARE(dlg->entries().first().text, QStringLiteral("连接失败"));
-        QCOMPARE(dlg->texts().count(QStringLiteral("连接失败")), 1);
+        // "连接失败" and why, in one line below it.
+        const QStringList lines = dlg->entries().first().text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("连接失败"));
+        QVERIFY(!lines[1].trimmed().isEmpty());
+        QCOMPARE(dlg->texts().filter(QStringLiteral("连接失败")).size(), 1);
         QVERIFY(!client.mainWindow());
         QVERIFY(!CurrentOperator);
     }

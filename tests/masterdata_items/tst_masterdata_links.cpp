@@ -13,7 +13,7 @@ class TstMasterdataLinks : public QObject {
 private slots:
     void routeScreenForTheItemCatalogue()
     {
-        test::ScreenEnv env;
+        test::ScreenEnv env({QStringLiteral("wpzl"), QStringLiteral("gxlxsz")});
         env.db().execCount(QStringLiteral("insert into JC_GYINFO(ID, GY_GYMC, gy_gyth, gy_ljmc) values(7, '轴类加工', 'CB-02', '传动轴')"));
         RegisterMasterdataScreens();
 

@@ -118,7 +118,7 @@ class TestProcessScreens : public QObject {
 private slots:
     void init()
     {
-        env_ = std::make_unique<ScreenEnv>(QStringList{QStringLiteral("gxxx"), QStringLiteral("gxlxsz")});
+        env_ = std::make_unique<ScreenEnv>(QStringList{QStringLiteral("gxxx"), QStringLiteral("gxlxsz"), QStringLiteral("jqgzde")});
         Tfrm_gygxinfo::StepClipboard().clear();
 
         addProcess(QStringLiteral("01"), QStringLiteral("下料"), QStringLiteral("下料工"));

@@ -1,5 +1,6 @@
 #include "platform/core/error.h"
 #include "platform/core/kvntool.h"
+#include "platform/core/querybuilder.h"
 #include "support/testdb.h"
 
 #include <QTemporaryDir>
@@ -96,6 +97,87 @@ private slots:
         QCOMPARE(TKVNTOOL::ReadIniString(QStringLiteral("system"), QStringLiteral("database"), dir.filePath(QStringLiteral("missing.ini"))), QString());
     }
 
+    void settingsFilePasswords_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("comma") << R"~(password="a,b,c")~" << "a,b,c";
+        QTest::newRow("semicolon") << R"~(password="x;y")~" << "x;y";
+        QTest::newRow("backslash") << R"~(password="c:\dir\n")~" << R"~(c:\dir\n)~";
+        QTest::newRow("at sign first") << R"~(password="@Variant(x)")~" << "@Variant(x)";
+        QTest::newRow("quote and blanks") << R"~(password = " he said ""hi"" " )~" << R"~( he said "hi" )~";
+        QTest::newRow("unquoted as it stands") << R"~(password=p,w;x\@y)~" << R"~(p,w;x\@y)~";
+    }
+
+    void settingsFilePasswords()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, password);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("sysfile.ini"));
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("; the workshop server\n[system]\npassword=other\n\n[Connection]\ndriver=postgres\nhost=db.example\n"
+                               "port=5433\ndatabase=jqgz\nuser=workshop\n%1\nsslmode=verify-full\n"
+                               "sslrootcert=\"/etc/ssl/我的 root.crt\"\n[other]\nuser=x\n").arg(line).toUtf8());
+        f.close();
+        const ConnectionSettings s = ConnectionSettings::fromIni(ini);
+        QCOMPARE(s.backend, Backend::PostgreSQL);
+        QCOMPARE(s.password, password);
+        QCOMPARE(s.user, QStringLiteral("workshop"));
+        QCOMPARE(s.port, 5433);
+        using Option = std::pair<QString, QString>;
+        QCOMPARE(s.options, (QList<Option>{{QStringLiteral("sslmode"), QStringLiteral("verify-full")},
+                                           {QStringLiteral("sslrootcert"), QStringLiteral("/etc/ssl/我的 root.crt")}}));
+        QVERIFY(!s.describe().contains(password));
+        // The options reach the driver quoted, the password through its own field.
+        Db db(s, QStringLiteral("settings"));
+        QCOMPARE(db.handle().connectOptions(),
+                 QStringLiteral("connect_timeout=5;sslmode='verify-full';sslrootcert='/etc/ssl/我的 root.crt'"));
+        QCOMPARE(db.handle().password(), password);
+    }
+
+    void adminConnectionTextKeepsEveryKey()
+    {
+        const ConnectionSettings s = ConnectionSettings::fromPgText(
+            QStringLiteral(R"~(host=h port = 5434 dbname=d user=u password='p w\'x' sslmode=require application_name=pm\ admin connect_timeout=2)~"));
+        QCOMPARE(s.host, QStringLiteral("h"));
+        QCOMPARE(s.port, 5434);
+        QCOMPARE(s.database, QStringLiteral("d"));
+        QCOMPARE(s.password, QStringLiteral("p w'x"));
+        using Option = std::pair<QString, QString>;
+        QCOMPARE(s.options, (QList<Option>{{QStringLiteral("sslmode"), QStringLiteral("require")},
+                                           {QStringLiteral("application_name"), QStringLiteral("pm admin")},
+                                           {QStringLiteral("connect_timeout"), QStringLiteral("2")}}));
+        Db db(s, QStringLiteral("admintext"));
+        QCOMPARE(db.handle().connectOptions(), QStringLiteral("sslmode='require';application_name='pm admin';connect_timeout='2'"));
+        QVERIFY_THROWS_EXCEPTION(Error, ConnectionSettings::fromPgText(QStringLiteral("host=h password='open")));
+
+        // On the server the extra keys are really in force.
+        if (test::backendUnderTest() != Backend::PostgreSQL)
+            return;
+        ConnectionSettings live = ConnectionSettings::fromPgText(qEnvironmentVariable("PM_TEST_PG")
+                                                                 + QStringLiteral(" dbname=postgres application_name='pm check' sslmode=disable"));
+        Db pg(live, QStringLiteral("live"));
+        QString why;
+        QVERIFY2(pg.open(&why), qPrintable(why));
+        QCOMPARE(pg.scalar(QStringLiteral("select current_setting('application_name')")).toString(), QStringLiteral("pm check"));
+    }
+
+    void connectionFailureSaysWhyWithoutThePassword()
+    {
+        ConnectionSettings s = ConnectionSettings::fromPgText(QStringLiteral("host=127.0.0.1 port=1 dbname=jqgz user=nobody password=Geheim-42"));
+        Db db(s, QStringLiteral("unreachable"));
+        QString why;
+        QVERIFY(!db.open(&why));
+        const QStringList lines = s.failureMessage(why + QStringLiteral("\nsecond Geheim-42")).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("连接失败"));
+        QVERIFY2(lines[1].contains(QStringLiteral("127.0.0.1")), qPrintable(lines[1]));
+        QCOMPARE(s.failureMessage(QStringLiteral("password Geheim-42 refused")), QStringLiteral("连接失败\npassword *** refused"));
+        QCOMPARE(s.failureMessage(QString()), QStringLiteral("连接失败"));
+    }
+
     void execSqlOnDatabase()
     {
         test::TestDb t;
@@ -126,21 +208,41 @@ private slots:
         QVERIFY(!tool.ServerTimeOnDate(QDate(1899, 12, 30)).isValid());
     }
 
+    void likeEscaping_data()
+    {
+        QTest::addColumn<bool>("conformingStrings");
+        QTest::newRow("standard strings") << true;
+        QTest::newRow("backslash escapes in literals") << false;
+    }
+
     void likeEscaping()
     {
+        QFETCH(bool, conformingStrings);
         test::TestDb t;
         Db& db = t.db();
-        db.execCount(QStringLiteral("insert into JC_CKINFO(ID, ck_mc) values(1, ?), (2, ?), (3, ?)"),
-                     {QStringLiteral("100%合格"), QStringLiteral("1000件库"), QStringLiteral("a_b'库")});
+        if (db.backend() == Backend::PostgreSQL)
+            db.exec(conformingStrings ? QStringLiteral("SET standard_conforming_strings = on")
+                                      : QStringLiteral("SET standard_conforming_strings = off"));
+        else if (!conformingStrings)
+            QSKIP("a server setting");
+        db.execCount(QStringLiteral("insert into JC_CKINFO(ID, ck_mc) values(1, ?), (2, ?), (3, ?), (4, ?)"),
+                     {QStringLiteral("100%合格"), QStringLiteral("1000件库"), QStringLiteral("a_b'库"), QStringLiteral("C:\\备件!库")});
         auto count = [&](const QString& typed) {
             return db.scalar(QStringLiteral("select count(*) from JC_CKINFO where ck_mc ") + db.likeOp()
-                                 + QStringLiteral(" ? escape '\\'"),
+                                 + QStringLiteral(" ? escape '!'"),
                              {QStringLiteral("%") + escapeLike(typed) + QStringLiteral("%")}).toInt();
         };
         QCOMPARE(count(QStringLiteral("0%")), 1);
         QCOMPARE(count(QStringLiteral("_")), 1);
         QCOMPARE(count(QStringLiteral("'")), 1);
-        QCOMPARE(count(QStringLiteral("库")), 2);
+        QCOMPARE(count(QStringLiteral("库")), 3);
+        QCOMPARE(count(QStringLiteral("\\备")), 1);
+        QCOMPARE(count(QStringLiteral("!")), 1);
+        QCOMPARE(count(QStringLiteral("!库")), 1);
+        // The report statements take the same clause.
+        QueryBuilder q(db, QStringLiteral("select count(*) from JC_CKINFO where 1=1"));
+        q.addContains(QStringLiteral("ck_mc"), QStringLiteral("\\备件!"));
+        QCOMPARE(db.scalar(q.sql, q.binds).toInt(), 1);
     }
 };
 

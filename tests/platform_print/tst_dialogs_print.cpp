@@ -3,6 +3,7 @@
 #include "platform/core/roles.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/gridprint.h"
+#include "platform/widgets/preview.h"
 #include "platform/widgets/scripteddialogs.h"
 #include "platform/widgets/templatedesigner.h"
 #include "platform/widgets/templateprint.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPrinter>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QTimer>
@@ -24,6 +27,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace pm;
 using pm::test::readXlsx;
@@ -570,6 +576,40 @@ private slots:
         }
         TemplatePrinter::setTemplateDir(QString());
         QVERIFY(d->entries().isEmpty());
+    }
+
+    // Exports, PDF files and templates are ordinary files: the user's umask decides who may
+    // read a new one, and a replaced file keeps the mode it had.
+    void writtenFilesKeepTheUmask()
+    {
+#ifdef Q_OS_UNIX
+        struct Umask {
+            mode_t old = ::umask(027);
+            ~Umask() { ::umask(old); }
+        } umaskGuard;
+        QTemporaryDir dir;
+        const auto mode = [](const QString& path) { return QFileInfo(path).permissions() & 0x0777; };
+        const auto groupOnly = QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
+        const QString xlsx = dir.filePath(QStringLiteral("a.xlsx")), pdf = dir.filePath(QStringLiteral("a.pdf")),
+                      html = dir.filePath(QStringLiteral("a.html"));
+        auto g = sheetGrid(2);
+        ScopedDialogs d;
+        d->choosePath(xlsx);
+        ExportGridToExcel(&g->view);
+        QVERIFY(renderToPdf([](QPrinter* p) { QPainter(p).drawText(10, 10, QStringLiteral("x")); }, pdf));
+        TemplateDesigner designer(html, noteData());
+        QVERIFY(designer.save());
+        for (const QString& path : {xlsx, pdf, html})
+            QCOMPARE(mode(path), groupOnly);
+        // Replaced: still the owner's alone when the owner made it so.
+        QVERIFY(QFile::setPermissions(xlsx, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+        d->choosePath(xlsx);
+        ExportGridToExcel(&g->view);
+        QCOMPARE(mode(xlsx), QFile::ReadUser | QFile::WriteUser);
+        QVERIFY(readXlsx(xlsx).ok);
+#else
+        QSKIP("file modes are POSIX");
+#endif
     }
 
     void designerEditsAndSaves()

@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/core/db.h"
+#include "platform/core/error.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace pm::test {
@@ -28,5 +30,16 @@ private:
     QString pgName_;
     std::unique_ptr<Db> db_;
 };
+
+// The error text the body throws; empty when it ran through.
+inline QString errorOf(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const Error& e) {
+        return e.text();
+    }
+    return {};
+}
 
 } // namespace pm::test

@@ -3,6 +3,10 @@
 #include "passwords.h"
 #include "platform/core/error.h"
 
+#include <QElapsedTimer>
+#include <algorithm>
+#include <memory>
+
 namespace pm {
 
 QStringList LoginNames(Db& db)
@@ -38,10 +42,13 @@ LoginResult Login(Db& db, const QString& name, const QString& password)
         return r;
     }
     if (rehash) {
-        // Only if nobody changed the password meanwhile.
+        // Only if nobody changed the password meanwhile. The row is locked by an unchanged
+        // write and compared here, not in SQL: the stored value may be the clear password,
+        // and no statement may carry it (a server logging statements would keep it).
         Transaction tx(db);
-        db.execCount(QStringLiteral("update kh_yhyinfo set kh_ps=? where autoid=? and kh_ps=?"),
-                     {HashPassword(password), id, stored});
+        db.execCount(QStringLiteral("update kh_yhyinfo set kh_ps=kh_ps where autoid=?"), {id});
+        if (db.scalar(QStringLiteral("select kh_ps from kh_yhyinfo where autoid=?"), {id}).toString() == stored)
+            db.execCount(QStringLiteral("update kh_yhyinfo set kh_ps=? where autoid=?"), {HashPassword(password), id});
         tx.commit();
     }
     r.op = std::make_unique<Tkh_yhyinfo>(db);
@@ -52,6 +59,39 @@ LoginResult Login(Db& db, const QString& name, const QString& password)
         r.message = QStringLiteral("输入的用户名不存在,请重新输入");
     }
     return r;
+}
+
+qint64 LoginThrottle::delayAfter(int failures)
+{
+    if (failures <= 0)
+        return 0;
+    return std::min<qint64>(kMaxDelayMs, qint64(1000) << std::min(failures - 1, 5));
+}
+
+LoginThrottle::LoginThrottle(Clock clock) : clock_(std::move(clock))
+{
+    if (!clock_) {
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        clock_ = [started] { return started->elapsed(); };
+    }
+}
+
+qint64 LoginThrottle::remainingMs() const
+{
+    return failures_ == 0 ? 0 : std::max<qint64>(0, notBefore_ - clock_());
+}
+
+void LoginThrottle::failed()
+{
+    ++failures_;
+    notBefore_ = clock_() + delayAfter(failures_);
+}
+
+void LoginThrottle::succeeded()
+{
+    failures_ = 0;
+    notBefore_ = 0;
 }
 
 PasswordChangeResult ChangePassword(Db& db, int operatorId, const QString& name, const QString& oldPassword,

@@ -2,6 +2,7 @@
 #include "data/objects/operators.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace pm {
@@ -24,6 +25,29 @@ struct LoginResult {
 // Finds the operator by name regardless of letter case and checks the password in the program.
 // A password still kept in the clear is replaced by its hash at its first good login.
 LoginResult Login(Db& db, const QString& name, const QString& password);
+
+// Wrong passwords slow the next attempt, so a password cannot be guessed at machine speed:
+// one second after the first, doubling with each further one up to half a minute; a good
+// login starts again from nothing.
+class LoginThrottle {
+public:
+    using Clock = std::function<qint64()>;   // a monotonic clock in milliseconds
+    static constexpr qint64 kMaxDelayMs = 30000;
+
+    explicit LoginThrottle(Clock clock = {});
+    // How long the next attempt has still to wait.
+    qint64 remainingMs() const;
+    void failed();
+    void succeeded();
+    int failures() const { return failures_; }
+    // The wait that follows so many failures in a row.
+    static qint64 delayAfter(int failures);
+
+private:
+    Clock clock_;
+    int failures_ = 0;
+    qint64 notBefore_ = 0;
+};
 
 struct PasswordChangeResult {
     bool ok = false;

@@ -2,7 +2,9 @@
 
 #include "app/datamodule.h"
 #include "app/security/operator_admin.h"
+#include "platform/core/dataset.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/screenerrors.h"
 
 namespace pm {
 
@@ -19,6 +21,14 @@ bool CheckPermission(const QString& key)
     if (!CurrentOperator || !CurrentOperator->HasPermission(key))
         return refuse();
     return true;
+}
+
+void RequirePermissionForRow(DataSet& ds, const QString& key)
+{
+    if (CheckPermission(key))
+        return;
+    ds.cancel();
+    RefuseSilently();
 }
 
 bool IsOperatorAdmin() { return CurrentOperator && CanManageOperators(*CurrentOperator); }

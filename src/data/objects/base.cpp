@@ -1,5 +1,7 @@
 #include "base.h"
 
+#include "data/schema/columns.h"
+
 #include <QSqlRecord>
 
 namespace pm {
@@ -24,6 +26,11 @@ int DrawId(Db& db, const QString& table, const QString& key)
 {
     db.lockTableForKey(table);
     return db.scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2").arg(key, table)).toInt();
+}
+
+std::optional<FieldLimit> TableDef::limit(int column) const
+{
+    return SchemaColumns().find(table, columns[size_t(column)].name);
 }
 
 Tbase::Tbase(Db& db, const TableDef& def) : db_(db), tool_(db), def_(def)
@@ -93,9 +100,31 @@ QVariant Tbase::value(const QString& column) const { return values_[size_t(col(c
 QVariant Tbase::loadedValue(const QString& column) const { return loaded_[size_t(col(column))]; }
 QVariant Tbase::keyValue() const { return value(def_.key); }
 
+void Tbase::checkFits(int column, const QVariant& v)
+{
+    const Column& c = def_.columns[size_t(column)];
+    QString why;
+    switch (c.type) {
+    case ColType::Num:
+    case ColType::Int:
+        // An int is always whole and in range; a double or a text may be neither.
+        if (!v.isNull() && v.typeId() != QMetaType::Int && v.typeId() != QMetaType::Bool)
+            why = NumberRefusal(v.toDouble(), c.name, def_.limit(column));
+        break;
+    case ColType::Text:
+        why = TextRefusal(v.toString(), c.name, def_.limit(column));
+        break;
+    default:
+        break;
+    }
+    if (!why.isEmpty())
+        RaiseError(why);
+}
+
 void Tbase::set(const QString& column, const QVariant& v)
 {
     const int k = col(column);
+    checkFits(k, v);
     values_[size_t(k)] = normalise(def_.columns[size_t(k)], v);
 }
 
@@ -144,6 +173,9 @@ void Tbase::Save()
 {
     Transaction tx(db_);
     BeforeSave();
+    // Also what was read: a value stored before these checks is not written back.
+    for (size_t k = 0; k < values_.size(); ++k)
+        checkFits(int(k), values_[k]);
     WriteRow();
     AfterSave();
     tx.commit();

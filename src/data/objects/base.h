@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/db.h"
 #include "platform/core/error.h"
+#include "platform/core/fieldlimits.h"
 #include "platform/core/kvntool.h"
 
 #include <QDate>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace pm {
@@ -30,6 +32,8 @@ struct TableDef {
 
     int indexOf(const QString& column) const; // case-insensitive, -1 when absent
     QStringList columnNames() const;          // as the table spells them, in table order
+    // The column's declared length or digits, from the one schema.
+    std::optional<FieldLimit> limit(int column) const;
 };
 
 // The next assigned id of a table (maximum plus one). The drawing client holds the table's id
@@ -104,6 +108,8 @@ protected:
 private:
     int col(const QString& column) const;
     QVariant normalise(const Column& c, const QVariant& v) const;
+    // Refuses a value its column cannot keep: not finite, beyond its digits, too long.
+    void checkFits(int column, const QVariant& v);
     QVariant zero(const Column& c) const;
 
     const TableDef& def_;

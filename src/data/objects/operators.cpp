@@ -94,6 +94,22 @@ void Tkh_yhyinfo::LoadExtras()
     q.finish();
 }
 
+void Tkh_yhyinfo::BeforeSave()
+{
+    const QString no = kh_no().trimmed();
+    if (no.isEmpty())
+        return;
+    // Two clients saving the same number take turns, so the second sees the first.
+    db_.lockKey(QStringLiteral("kh_yhyinfo.kh_no"));
+    const int others = scalar(QStringLiteral("select count(*) from kh_yhyinfo where trim(kh_no)=? and autoid<>?"),
+                              {no, State == New ? 0 : autoid()}).toInt();
+    if (others == 0)
+        return;
+    if (no == QLatin1String("00"))
+        RaiseError(QStringLiteral("编号“00”只属于管理员，不能再用"));
+    RaiseError(QStringLiteral("员工编号“%1”已被使用，不能重复").arg(no));
+}
+
 bool Tkh_yhyinfo::HasPermission(const QString& key) const
 {
     const int k = indexOfKey(key);

@@ -53,6 +53,10 @@ public:
     // The flag of one permission key; false for a key that is not one of the 33.
     bool HasPermission(const QString& key) const;
 
+protected:
+    // A number names one staff member only; "00" is the administrator's.
+    void BeforeSave() override;
+
 private:
     void ClearExtras();
     void LoadExtras();

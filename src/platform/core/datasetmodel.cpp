@@ -1,5 +1,7 @@
 #include "datasetmodel.h"
 
+#include "fieldlimits.h"
+
 #include "db.h"
 #include "error.h"
 #include "roles.h"
@@ -202,22 +204,28 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant DataSetModel::convertForField(const QVariant& input, const Col& c, int row) const
+QVariant DataSetModel::convertForField(const QVariant& input, const Col& c, int row, QString* refusal) const
 {
     if (input.typeId() != QMetaType::QString)
         return input;
     const QString text = input.toString();
     const QVariant old = ds_->value(row, c.field);
+    const std::optional<FieldLimit> limit = InstalledFieldCatalogue().find(c.spec.field);
+    const QString label = c.spec.title.isEmpty() ? c.spec.field : c.spec.title;
     const bool isDate = old.typeId() == QMetaType::QDate || old.typeId() == QMetaType::QDateTime
                         || isDateFormat(c.spec.format);
-    const bool isNumber = !isDate && (isNumberValue(old) || !c.spec.format.isEmpty());
-    if (!isDate && !isNumber)
-        return text;
+    const bool isNumber = !isDate && (isNumberValue(old) || !c.spec.format.isEmpty()
+                                      || (limit && limit->kind != FieldLimit::Text));
+    if (!isDate && !isNumber) {
+        *refusal = TextRefusal(text, label, limit);
+        return refusal->isEmpty() ? QVariant(text) : QVariant();
+    }
     if (text.trimmed().isEmpty())
         return QVariant();
     if (isNumber) {
-        double d = 0;
-        return parseTypedNumber(text, &d) ? QVariant(d) : QVariant();   // not a number: refused by setData
+        const ParsedNumber n = ParseNumber(text, label, limit);
+        *refusal = n.error;
+        return n.value;
     }
     const QDateTime t = toDateTime(text.trimmed());
     if (!t.isValid())
@@ -231,14 +239,19 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         return false;
     const Col& c = cols_[index.column()];
     QVariant v;
+    QString refusal;
     if (role == Qt::CheckStateRole && c.spec.checkBox)
         v = value.toInt() == Qt::Checked ? 1 : 0;
     else if (role == Qt::EditRole)
-        v = convertForField(value, c, index.row());
+        v = convertForField(value, c, index.row(), &refusal);
     else
         return false;
+    if (!refusal.isEmpty()) {
+        emit error(QStringLiteral("错误:") + refusal);   // the cell keeps its value
+        return false;
+    }
     if (!v.isValid() && !value.toString().trimmed().isEmpty())
-        return false;   // not a number or not a date: the cell keeps its value
+        return false;   // not a date: the cell keeps its value
     try {
         if (ds_->currentRow() != index.row()) {
             ds_->moveTo(index.row());

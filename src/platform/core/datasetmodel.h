@@ -66,7 +66,8 @@ private:
     void resolve();
     void syncViewToDataSet();
     QVariant cell(int row, const Col& c) const;
-    QVariant convertForField(const QVariant& input, const Col& c, int row) const;
+    // The typed text as the field's value; an invalid QVariant and the reason when refused.
+    QVariant convertForField(const QVariant& input, const Col& c, int row, QString* refusal) const;
 
     QPointer<DataSet> ds_;
     QList<ModelColumn> specs_;

@@ -1,18 +1,61 @@
 #include "db.h"
 
 #include "error.h"
+#include "fieldlimits.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <cmath>
 
 namespace pm {
+
+QHash<QString, QString> ReadIniSection(const QString& path, const QString& section)
+{
+    QHash<QString, QString> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    bool inside = false;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.startsWith(QChar(0xFEFF)))
+            line = line.mid(1).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inside = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (!inside || eq <= 0)
+            continue;
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.startsWith(QLatin1Char('"'))) {
+            QString quoted;
+            for (int k = 1; k < value.size(); ++k) {
+                if (value[k] == QLatin1Char('"')) {
+                    if (k + 1 < value.size() && value[k + 1] == QLatin1Char('"')) {
+                        quoted += QLatin1Char('"');
+                        ++k;
+                        continue;
+                    }
+                    break;
+                }
+                quoted += value[k];
+            }
+            value = quoted;
+        }
+        out.insert(line.left(eq).trimmed().toLower(), value);
+    }
+    return out;
+}
 
 ConnectionSettings ConnectionSettings::fromIni(const QString& iniPath)
 {
@@ -22,18 +65,23 @@ ConnectionSettings ConnectionSettings::fromIni(const QString& iniPath)
     s.file = QDir(dir).filePath(QStringLiteral("jqgz.db"));
     if (!fi.exists())
         return s;
-    QSettings ini(iniPath, QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("connection"));
-    const QString driver = ini.value(QStringLiteral("driver")).toString().trimmed().toLower();
+    // Not QSettings: it would split a password at a comma and take ; as a comment.
+    const QHash<QString, QString> ini = ReadIniSection(iniPath, QStringLiteral("connection"));
+    const QString driver = ini.value(QStringLiteral("driver")).trimmed().toLower();
     if (driver == QLatin1String("postgres") || driver == QLatin1String("postgresql") || driver == QLatin1String("qpsql")) {
         s.backend = Backend::PostgreSQL;
-        s.host = ini.value(QStringLiteral("host"), QStringLiteral("localhost")).toString();
-        s.port = ini.value(QStringLiteral("port"), 5432).toInt();
-        s.database = ini.value(QStringLiteral("database"), QStringLiteral("jqgz")).toString();
-        s.user = ini.value(QStringLiteral("user")).toString();
-        s.password = ini.value(QStringLiteral("password")).toString();
+        s.host = ini.value(QStringLiteral("host"), QStringLiteral("localhost"));
+        s.port = ini.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
+        s.database = ini.value(QStringLiteral("database"), QStringLiteral("jqgz"));
+        s.user = ini.value(QStringLiteral("user"));
+        s.password = ini.value(QStringLiteral("password"));
+        for (const char* key : {"sslmode", "sslrootcert"}) {
+            const QString k = QString::fromLatin1(key);
+            if (ini.contains(k))
+                s.options.append({k, ini.value(k)});
+        }
     } else {
-        const QString file = ini.value(QStringLiteral("file")).toString().trimmed();
+        const QString file = ini.value(QStringLiteral("file")).trimmed();
         if (!file.isEmpty())
             s.file = QDir::isAbsolutePath(file) ? file : QDir(dir).filePath(file);
     }
@@ -52,17 +100,49 @@ ConnectionSettings ConnectionSettings::fromPgText(const QString& text)
     ConnectionSettings s;
     s.backend = Backend::PostgreSQL;
     s.host = QStringLiteral("localhost");
-    const auto parts = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    for (const QString& p : parts) {
-        const int eq = p.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString k = p.left(eq).toLower(), v = p.mid(eq + 1);
-        if (k == QLatin1String("host")) s.host = v;
-        else if (k == QLatin1String("port")) s.port = v.toInt();
-        else if (k == QLatin1String("dbname") || k == QLatin1String("database")) s.database = v;
-        else if (k == QLatin1String("user")) s.user = v;
-        else if (k == QLatin1String("password")) s.password = v;
+    int k = 0;
+    const int n = int(text.size());
+    const auto skipBlanks = [&] {
+        while (k < n && text[k].isSpace())
+            ++k;
+    };
+    while (true) {
+        skipBlanks();
+        if (k >= n)
+            break;
+        QString key;
+        while (k < n && text[k] != QLatin1Char('=') && !text[k].isSpace())
+            key += text[k++];
+        skipBlanks();
+        if (k >= n || text[k] != QLatin1Char('='))
+            throw Error(QStringLiteral("错误:连接参数缺少“=”：") + key);
+        ++k;
+        skipBlanks();
+        QString value;
+        if (k < n && text[k] == QLatin1Char('\'')) {
+            ++k;
+            while (k < n && text[k] != QLatin1Char('\'')) {
+                if (text[k] == QLatin1Char('\\') && k + 1 < n)
+                    ++k;
+                value += text[k++];
+            }
+            if (k >= n)
+                throw Error(QStringLiteral("错误:连接参数的引号没有结束：") + key);
+            ++k;
+        } else {
+            while (k < n && !text[k].isSpace()) {
+                if (text[k] == QLatin1Char('\\') && k + 1 < n)
+                    ++k;
+                value += text[k++];
+            }
+        }
+        key = key.toLower();
+        if (key == QLatin1String("host")) s.host = value;
+        else if (key == QLatin1String("port")) s.port = value.toInt();
+        else if (key == QLatin1String("dbname") || key == QLatin1String("database")) s.database = value;
+        else if (key == QLatin1String("user")) s.user = value;
+        else if (key == QLatin1String("password")) s.password = value;
+        else s.options.append({key, value});
     }
     return s;
 }
@@ -101,6 +181,36 @@ constexpr int kMaxPrepared = 256;
 
 } // namespace
 
+QString ConnectionSettings::failureMessage(const QString& detail) const
+{
+    QString why;
+    for (const QString& line : detail.split(QLatin1Char('\n'))) {
+        why = line.trimmed();
+        if (!why.isEmpty())
+            break;
+    }
+    why = hidePassword(why);
+    return why.isEmpty() ? QStringLiteral("连接失败") : QStringLiteral("连接失败\n") + why;
+}
+
+QString ConnectionSettings::hidePassword(QString text) const
+{
+    if (!password.isEmpty())
+        text.replace(password, QStringLiteral("***"));
+    return text;
+}
+
+namespace {
+// One libpq option as the driver passes it on: quoted, so blanks and quotes survive.
+QString libpqOption(const QString& key, const QString& value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return key + QStringLiteral("='") + v + QLatin1Char('\'');
+}
+} // namespace
+
 Db::Db(ConnectionSettings settings, QString connectionName)
     : settings_(std::move(settings)), name_(std::move(connectionName)), prepared_(std::make_unique<Prepared>())
 {
@@ -118,7 +228,20 @@ Db::Db(ConnectionSettings settings, QString connectionName)
             db.setUserName(settings_.user);
         if (!settings_.password.isEmpty())
             db.setPassword(settings_.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        // The driver turns ; into blanks between options, so no value may hold one.
+        QStringList options;
+        bool timeoutGiven = false;
+        for (const auto& [key, value] : settings_.options) {
+            if (value.contains(QLatin1Char(';'))) {
+                settingsError_ = QStringLiteral("连接参数 %1 不能含有“;”").arg(key);
+                continue;
+            }
+            timeoutGiven = timeoutGiven || key == QLatin1String("connect_timeout");
+            options << libpqOption(key, value);
+        }
+        if (!timeoutGiven)
+            options.prepend(QStringLiteral("connect_timeout=5"));
+        db.setConnectOptions(options.join(QLatin1Char(';')));
     }
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
 }
@@ -138,6 +261,10 @@ bool Db::open(QString* error)
 {
     prepared_->queries.clear();
     QSqlDatabase db = handle();
+    if (!settingsError_.isEmpty()) {
+        if (error) *error = settingsError_;
+        return false;
+    }
     if (settings_.backend == Backend::SQLite && !settings_.file.isEmpty() && settings_.file != QLatin1String(":memory:")) {
         // The driver would create an empty file silently; a wrong path should fail instead.
         if (!QFileInfo(QFileInfo(settings_.file).absolutePath()).isDir()) {
@@ -146,7 +273,9 @@ bool Db::open(QString* error)
         }
     }
     if (!db.open()) {
-        if (error) *error = db.lastError().text();
+        // The server's own words first; the driver's "unable to connect" says nothing new.
+        const QSqlError e = db.lastError();
+        if (error) *error = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed();
         return false;
     }
     try {
@@ -382,8 +511,8 @@ QString escapeLike(const QString& text)
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('!');
         out += c;
     }
     return out;
@@ -421,8 +550,11 @@ QDateTime toDateTime(const QVariant& v)
 double roundTo(double v, int scale)
 {
     const double f = std::pow(10.0, scale);
-    const double r = std::round(v * f) / f;
-    return std::isfinite(r) ? r : v;
+    // Beyond 2^52 units of the scale a double has no digits left to cut, and multiplying
+    // would only add error: 1e15 must stay 1e15.
+    if (!std::isfinite(v) || std::fabs(v) * f >= 4503599627370496.0)
+        return v;
+    return std::round(v * f) / f;
 }
 
 double toNumber(const QVariant& v)
@@ -434,18 +566,13 @@ double toNumber(const QVariant& v)
 
 bool parseTypedNumber(const QString& text, double* out)
 {
-    static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-    QString t = text.trimmed();
-    if (t.contains(QLatin1Char(','))) {
-        if (!grouped.match(t).hasMatch())
-            return false;
-        t.remove(QLatin1Char(','));
-    }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (ok && out)
-        *out = v;
-    return ok;
+    // The one number parser; here an empty text is no number.
+    const ParsedNumber n = ParseNumber(text, QString(), std::nullopt);
+    if (!n.ok || n.value.isNull())
+        return false;
+    if (out)
+        *out = n.value.toDouble();
+    return true;
 }
 
 } // namespace pm

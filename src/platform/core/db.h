@@ -1,12 +1,15 @@
 #pragma once
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <utility>
 
 namespace pm {
 
@@ -22,13 +25,26 @@ struct ConnectionSettings {
     QString database;
     QString user;
     QString password;    // optional; libpq's password file and PGPASSWORD are preferred
+    // Further libpq keys passed on as given (sslmode, sslrootcert, ...), in the order read.
+    QList<std::pair<QString, QString>> options;
 
     static ConnectionSettings fromIni(const QString& iniPath);
     static ConnectionSettings sqliteFile(const QString& path);
-    // A libpq-style "host=.. port=.. dbname=.. user=.." text, as the admin tool takes it.
+    // A libpq connection text "host=.. port=.. dbname=.. user=.. sslmode=..", quoting as libpq
+    // does ('a b', \' and \\ inside quotes). Every key is kept.
     static ConnectionSettings fromPgText(const QString& text);
     QString describe() const; // for messages; never contains the password
+    // "连接失败" and, on a second line, why: the first line of the failure's text with the
+    // password blotted out should it appear.
+    QString failureMessage(const QString& detail) const;
+    // The text with the password blotted out, for the log.
+    QString hidePassword(QString text) const;
 };
+
+// The key=value lines of one section of an ini file, keys in lower case. A value is read as
+// it stands (a ; , \ or @ in it is part of it); one in double quotes is what lies between them,
+// "" standing for one quote. Empty for a missing file or section.
+QHash<QString, QString> ReadIniSection(const QString& path, const QString& section);
 
 // One database connection and the few places where the two backends differ.
 class Db {
@@ -91,6 +107,7 @@ private:
     QString name_;
     struct Prepared;
     std::unique_ptr<Prepared> prepared_;
+    QString settingsError_;   // a setting the driver cannot carry; open() reports it
     int depth_ = 0;
     bool rollbackOnly_ = false;
 };
@@ -114,7 +131,9 @@ private:
     bool done_ = false;
 };
 
-// Escapes % _ and \ so a typed text matches literally inside LIKE '%'||?||'%' ESCAPE '\'.
+// Escapes % _ and ! so a typed text matches literally inside LIKE ? ESCAPE '!'. The escape
+// character is no backslash, so the clause reads the same whatever the server's
+// standard_conforming_strings says.
 QString escapeLike(const QString& text);
 
 // Reading values whichever backend delivered them.

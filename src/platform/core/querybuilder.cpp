@@ -30,7 +30,7 @@ QueryBuilder& QueryBuilder::addDateRange(const QString& column, const QDate& fro
 
 QString QueryBuilder::containsCondition(const QString& column) const
 {
-    return column + QLatin1Char(' ') + like_ + QStringLiteral(" ? escape '\\'");
+    return column + QLatin1Char(' ') + like_ + QStringLiteral(" ? escape '!'");
 }
 
 QString QueryBuilder::containsValue(const QString& text)

@@ -1,5 +1,7 @@
 #include "datagrid.h"
 
+#include "platform/core/fieldlimits.h"
+
 #include "gridops.h"
 #include "platform/core/db.h"
 #include "platform/core/error.h"
@@ -167,6 +169,9 @@ public:
         }
         auto* line = new QLineEdit(parent);
         line->setFrame(false);
+        // Typing stops at what the column holds.
+        if (const auto limit = InstalledFieldCatalogue().find(col.field); limit && limit->kind == FieldLimit::Text && limit->length > 0)
+            line->setMaxLength(limit->length);
         if (spec && spec->onButton) {
             QPixmap dots(16, 16);
             dots.fill(Qt::transparent);

@@ -1,5 +1,10 @@
 #include "fieldbinding.h"
 
+#include "platform/core/fieldlimits.h"
+
+#include <memory>
+#include <optional>
+
 #include "platform/core/db.h"
 #include "platform/core/error.h"
 
@@ -56,18 +61,43 @@ void FieldBinding::unbind(QWidget* w)
 void FieldBinding::bind(QLineEdit* w, const QString& field, const QString& format)
 {
     add(w, field, Line, format);
-    connect(w, &QLineEdit::textEdited, this, [this, w, format](const QString& text) {
+    const std::optional<FieldLimit> limit = InstalledFieldCatalogue().find(field);
+    const bool number = (!format.isEmpty() && !isDateFormat(format)) || (limit && limit->kind != FieldLimit::Text);
+    if (!number && limit && limit->length > 0)
+        w->setMaxLength(limit->length);   // typing stops at what the column holds
+    // What the row held before this round of typing, put back when the box is left refused.
+    auto before = std::make_shared<std::optional<QVariant>>();
+    connect(w, &QLineEdit::textEdited, this, [this, w, format, field, limit, number, before](const QString& text) {
         QVariant v = text;
-        if (!format.isEmpty() && !isDateFormat(format)) {
-            double d = 0;
-            const bool ok = parseTypedNumber(text, &d);
-            v = text.trimmed().isEmpty() ? QVariant() : (ok ? QVariant(d) : QVariant(text));
+        if (number) {
+            if (!*before && ds_ && ds_->isOpen() && !ds_->isEmpty())
+                *before = ds_->value(field);
+            // Half a number ("-", "1e") is not written; leaving the box says what is wrong.
+            const ParsedNumber n = ParseNumber(text, field, limit);
+            if (!n.ok)
+                return;
+            v = n.value;
         } else if (isDateFormat(format)) {
             const QDateTime t = toDateTime(text.trimmed());
             v = text.trimmed().isEmpty() ? QVariant() : (t.isValid() ? QVariant(t.date()) : QVariant(text));
         }
         write(w, v);
     });
+    if (number) {
+        connect(w, &QLineEdit::editingFinished, this, [this, w, field, limit, before] {
+            const ParsedNumber n = ParseNumber(w->text(), w->accessibleName().isEmpty() ? field : w->accessibleName(), limit);
+            const std::optional<QVariant> old = *before;
+            before->reset();
+            if (n.ok)
+                return;
+            emit refused(QStringLiteral("错误:") + n.error);
+            if (old)
+                write(w, *old);
+            for (const Item& it : items_)
+                if (it.w == w)
+                    show(it);   // back to what the row holds
+        });
+    }
 }
 
 void FieldBinding::bind(QDateTimeEdit* w, const QString& field)

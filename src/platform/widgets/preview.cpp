@@ -9,7 +9,7 @@
 #include <QFontDatabase>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <QToolBar>
 
 #include <filesystem>
@@ -113,16 +113,22 @@ QFont printFont(qreal pointSize)
 QString tempPathFor(const QString& path)
 {
     const QFileInfo target(path);
-    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    tmp.setAutoRemove(false);
-    if (!tmp.open())
-        return {};
-    const QString name = tmp.fileName();
-    tmp.close();
-    // A temporary file is private to its owner; the finished file is an ordinary one.
-    QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                    | QFileDevice::ReadOther);
-    return name;
+    // A new ordinary file takes the mode the user's umask gives (a temporary file would be
+    // private, a fixed mode would ignore the umask); a file being replaced keeps its own mode.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const QString name = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.')
+                             + QString::number(QRandomGenerator::global()->generate(), 36);
+        QFile f(name);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            f.close();
+            if (target.exists())
+                QFile::setPermissions(name, QFile::permissions(path));
+            return name;
+        }
+        if (!QFileInfo::exists(name))
+            return {};   // the folder refuses new files
+    }
+    return {};
 }
 
 bool replaceFile(const QString& tempPath, const QString& path, QString* error)

@@ -6,11 +6,13 @@
 #include "platform/widgets/dialogs.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pm {
@@ -98,6 +100,18 @@ void Tfrm_login::BitBtn1Click()
         dialogs().message(QStringLiteral("输入的用户名不存在,请重新输入"));
         return;
     }
+    if (busy_)
+        return;
+    // After wrong passwords the next attempt waits its turn; the window stays alive meanwhile.
+    if (const qint64 wait = throttle_.remainingMs(); wait > 0) {
+        busy_ = true;
+        btnLogin_->setEnabled(false);
+        QEventLoop loop;
+        QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+        loop.exec();
+        btnLogin_->setEnabled(true);
+        busy_ = false;
+    }
     LoginResult r;
     try {
         r = Login(db_, name, edtPassword_->text());
@@ -106,12 +120,15 @@ void Tfrm_login::BitBtn1Click()
         return;
     }
     if (!r.ok()) {
-        if (r.refusal == LoginResult::WrongPassword)
+        if (r.refusal == LoginResult::WrongPassword) {
+            throttle_.failed();
             Info(r.message, QStringLiteral("提示"));
+        }
         else
             dialogs().message(r.message);
         return;
     }
+    throttle_.succeeded();
     delete CurrentOperator;
     CurrentOperator = r.op.release();
     edtPassword_->clear();

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/security/login.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -18,6 +20,7 @@ public:
 
     QComboBox* nameBox() const { return cbName_; }
     QLineEdit* passwordBox() const { return edtPassword_; }
+    const LoginThrottle& throttle() const { return throttle_; }
 
 public slots:
     void BitBtn1Click();   // "登录(&L)"
@@ -34,6 +37,8 @@ private:
     QPushButton* btnLogin_;
     QPushButton* btnClose_;
     bool filled_ = false;
+    bool busy_ = false;
+    LoginThrottle throttle_;
 };
 
 } // namespace pm
