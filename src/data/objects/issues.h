@@ -70,6 +70,7 @@ public:
     void RollUpIssues();
 
 protected:
+    void BeforeSave() override;
     void AfterSave() override;
     void CheckCanDelete() override;
     void AfterDelete() override;
@@ -121,7 +122,7 @@ public:
     void RollUpIntake();
 
 protected:
-    void BeforeSave() override { ComputeWage(); }
+    void BeforeSave() override;
     void AfterSave() override;
     void AfterDelete() override;
 

@@ -53,6 +53,9 @@ public:
     // The flag of one permission key; false for a key that is not one of the 33.
     bool HasPermission(const QString& key) const;
 
+protected:
+    void BeforeSave() override;
+
 private:
     void ClearExtras();
     void LoadExtras();

@@ -106,10 +106,14 @@ void Tfrm_login::BitBtn1Click()
         return;
     }
     if (!r.ok()) {
-        if (r.refusal == LoginResult::WrongPassword)
+        if (r.refusal == LoginResult::WrongPassword) {
             Info(r.message, QStringLiteral("提示"));
-        else
+            // The next try starts on an empty box rather than on the wrong characters.
+            edtPassword_->clear();
+            edtPassword_->setFocus();
+        } else {
             dialogs().message(r.message);
+        }
         return;
     }
     delete CurrentOperator;
