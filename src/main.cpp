@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "masterdata/register_masterdata.h"
+#include "platform/widgets/chineseui.h"
 #include "production/register_production.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    pm::SetUpChineseUi(app);
     // Each screen library says how its commands open their screens.
     pm::RegisterMasterdataScreens();
     pm::RegisterProductionScreens();

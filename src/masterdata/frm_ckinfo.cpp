@@ -105,7 +105,7 @@ void Tfrm_ckinfo::deleteStore()
 {
     if (!list_->isOpen() || list_->isEmpty())
         return;
-    if (!dialogs().confirm(QStringLiteral("确定删除当前记录吗")))
+    if (!ConfirmDelete(QStringLiteral("确定删除当前记录吗")))
         return;
     const int id = list_->asInt(QStringLiteral("ID"));
     const bool ok = DeleteStored<TJC_CKINFO>(&tdblink::JC_CKINFO, id);

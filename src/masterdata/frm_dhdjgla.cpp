@@ -241,7 +241,7 @@ void Tfrm_dhdjglA::addFee()
 
 void Tfrm_dhdjglA::deleteFee()
 {
-    if (dt_whde->isEmpty())
+    if (dt_whde->isEmpty() || !ConfirmDelete())
         return;
     Guarded([&] { dt_whde->remove(); });
 }

@@ -229,7 +229,7 @@ void Tfrm_dhglA::editQuota()
 
 void Tfrm_dhglA::deleteQuota()
 {
-    if (dt_de->isEmpty())
+    if (dt_de->isEmpty() || !ConfirmDelete())
         return;
     const int id = dt_de->asInt(QStringLiteral("AUTOID"));
     const bool ok = DeleteStored<TJC_GXDEINFO>(&tdblink::JC_GXDEINFO, id);

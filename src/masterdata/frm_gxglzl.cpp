@@ -13,6 +13,7 @@
 #include "platform/widgets/gridops.h"
 #include "platform/widgets/modal.h"
 #include "platform/widgets/screenerrors.h"
+#include "platform/widgets/unsavedguard.h"
 #include "platform/widgets/xlsxexport.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ Tfrm_gxglzl::Tfrm_gxglzl(QWidget* parent) : QDialog(parent), dt_gx_(new DataSet(
                            Col(QStringLiteral("gy_de"), QStringLiteral("定额"), 90).format(QStringLiteral("0.######")).editable()});
     grd_gxgy_->setMultiSelect(true);
     grd_gxgy_->setDataSet(dt_gxgy_);
+    UnsavedGuard::of(this)->watch(grd_gxgy_);
     grd_gxgy_->setContextMenuPolicy(Qt::ActionsContextMenu);
     AddAction(grd_gxgy_, "act_plgx", QStringLiteral("批量更新"), this, [this] { BatchUpdateClick(); });
     ShowRefusals(grd_gx_);
@@ -69,7 +71,7 @@ Tfrm_gxglzl::Tfrm_gxglzl(QWidget* parent) : QDialog(parent), dt_gx_(new DataSet(
     for (QPushButton* b : {btnExport, btnClose})
         b->setAutoDefault(false);
     connect(btnExport, &QPushButton::clicked, this, [this] { ExportClick(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
     auto* split = new QSplitter(this);
     split->addWidget(grd_gx_);

@@ -87,7 +87,7 @@ Tfrm_gxinfo::Tfrm_gxinfo(QWidget* parent, int tag)
     for (QPushButton* b : {btnChoose, btnClose})
         b->setAutoDefault(false);
     connect(btnChoose, &QPushButton::clicked, this, [this] { BitBtnChooseClick(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
     auto* right = new QWidget(this);
     auto* rl = new QVBoxLayout(right);

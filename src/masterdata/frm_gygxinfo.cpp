@@ -108,7 +108,7 @@ Tfrm_gygxinfo::Tfrm_gygxinfo(QWidget* parent)
     btnClear->setObjectName(QStringLiteral("btn_qbqc"));   // kept for its place; it does nothing
     for (QPushButton* b : {btnSearch, btnClose, btnChoose, btnClear})
         b->setAutoDefault(false);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(btnChoose, &QPushButton::clicked, this, [this] { ChooseClick(); });
 
     auto* search = new QHBoxLayout;
@@ -274,7 +274,7 @@ void Tfrm_gygxinfo::DeleteRouteClick()
 {
     if (!CheckPermission(QStringLiteral("gxlxsz")))
         return;
-    if (dt_gy_->isEmpty() || !postPendingStep())
+    if (dt_gy_->isEmpty() || !postPendingStep() || !ConfirmDelete())
         return;
     const int id = dt_gy_->asInt(QStringLiteral("ID"));
     const bool ok = DeleteStored<TJC_GYINFO>(&tdblink::JC_GYINFO, id);

@@ -171,6 +171,8 @@ void Tfrm_khinfo::deleteUnit()
         dialogs().info(QStringLiteral("没有要删除的记录"), QStringLiteral("提示"));
         return;
     }
+    if (!ConfirmDelete())
+        return;
     const int id = list_->asInt(QStringLiteral("ID"));
     const bool ok = DeleteStored<TJC_DWINFO>(&tdblink::JC_DWINFO, id);
     if (!ok)

@@ -76,7 +76,7 @@ Tfrm_ryinfo::Tfrm_ryinfo(QWidget* parent) : QDialog(parent)
     auto* close = new QPushButton(QStringLiteral("&C.关闭"), this);
     close->setObjectName(QStringLiteral("btn_close"));
     close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &Tfrm_ryinfo::reject);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(navigator_);
     bottom->addStretch();

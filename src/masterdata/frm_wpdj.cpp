@@ -8,6 +8,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
 #include "platform/widgets/screenerrors.h"
+#include "platform/widgets/unsavedguard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -199,7 +200,14 @@ Tfrm_wpdj::Tfrm_wpdj(QWidget* parent, int tag) : QDialog(parent), tag_(tag)
     installEnterMovesNext(this);
     connect(bt_cl, &QToolButton::clicked, this, &Tfrm_wpdj::pickMaterial);
     connect(bt_save, &QPushButton::clicked, this, &Tfrm_wpdj::save);
-    connect(bt_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bt_cancel, &QPushButton::clicked, this, &QWidget::close);
+
+    UnsavedGuard* guard = UnsavedGuard::of(this);
+    guard->track(dt_wpdj);
+    guard->setSave([this] {
+        save();
+        return result() == QDialog::Accepted;
+    });
 }
 
 void Tfrm_wpdj::fillRoutes()
@@ -240,6 +248,7 @@ void Tfrm_wpdj::openNew(const QString& parentCode, std::optional<bool> isProduct
     if (isProduct)
         dt_wpdj->setValue(QStringLiteral("WP_ISCPF"), *isProduct ? 1 : 0);
     showProductLine();
+    UnsavedGuard::of(this)->markClean();
 }
 
 void Tfrm_wpdj::openEdit(int id)
@@ -247,6 +256,7 @@ void Tfrm_wpdj::openEdit(int id)
     tag_ = 1;
     openRow(id);
     showProductLine();
+    UnsavedGuard::of(this)->markClean();
 }
 
 void Tfrm_wpdj::pickMaterial()

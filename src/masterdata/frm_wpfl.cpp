@@ -321,6 +321,8 @@ void Tfrm_wpfl::deleteItem()
         dialogs().info(QStringLiteral("没有要删除的记录"), QStringLiteral("提示"));
         return;
     }
+    if (!ConfirmDelete())
+        return;
     const int id = currentId();
     const bool ok = DeleteStored<TJC_WPINFO>(&tdblink::JC_WPINFO, id);
     if (ok)

@@ -44,7 +44,7 @@ Tfrm_ysinfo::Tfrm_ysinfo(QWidget* parent) : QDialog(parent)
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("btn_close"));
     close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &Tfrm_ysinfo::reject);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(close);

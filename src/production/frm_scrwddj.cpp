@@ -12,6 +12,8 @@
 #include "platform/core/error.h"
 #include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/dateedit.h"
+#include "platform/widgets/unsavedguard.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
 #include "platform/widgets/gridcol.h"
@@ -22,7 +24,6 @@
 #include "production/production_common.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -127,10 +128,7 @@ void Tfrm_scrwddj::build()
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QWidget* editor = nullptr;
         if (f.kind == Date) {
-            auto* d = new QDateEdit(this);
-            d->setCalendarPopup(true);
-            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            d->setMinimumDate(QDate(1900, 1, 1));
+            auto* d = new DateEdit(this);
             binding_->bind(d, f.field);
             dates_.insert(f.field, d);
             editor = d;
@@ -243,7 +241,7 @@ void Tfrm_scrwddj::build()
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("BitBtn6"));
     close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
     bar->addWidget(close);
 
     auto* lay = new QVBoxLayout(this);
@@ -252,6 +250,14 @@ void Tfrm_scrwddj::build()
     lay->addWidget(grd_rwdsub_, 1);
     lay->addLayout(bar);
     installEnterMovesNext(this);
+
+    // The header is what "确定更改" stores; the lines are stored by their own sheet.
+    UnsavedGuard* guard = UnsavedGuard::of(this);
+    guard->track(dt_rwd_);
+    guard->setSave([this, guard] {
+        BitBtn1Click();
+        return !guard->isModified();
+    });
 }
 
 // ---- opening
@@ -291,6 +297,7 @@ bool Tfrm_scrwddj::PrepareNew()
         dt_rwd_->setValue(QStringLiteral("RWDH"), NextDocumentNumber(Adoc(), QStringLiteral("RWDH"), 3));
         dt_rwd_->post();
     });
+    UnsavedGuard::of(this)->markClean();
     return true;
 }
 
@@ -310,6 +317,7 @@ void Tfrm_scrwddj::openData(int id)
     dt_rwdsub_->open(db, kLinesSql, {id});
     computeStock();
     updateFinishCaption();
+    UnsavedGuard::of(this)->markClean();
 }
 
 void Tfrm_scrwddj::computeStock()
@@ -614,7 +622,7 @@ void Tfrm_scrwddj::BitBtn4Click()
     const int id = currentLineId();
     if (id <= 0)
         return;
-    if (!dialogs().confirm(QStringLiteral("删除当前记录吗?")))
+    if (!ConfirmDelete(QStringLiteral("删除当前记录吗?")))
         return;
     int records = 0;
     if (!Guarded([&] {
@@ -623,7 +631,7 @@ void Tfrm_scrwddj::BitBtn4Click()
                       + db.scalar(QStringLiteral("select count(*) from SC_LLD where SUB_FID=?"), {id}).toInt();
         }))
         return;
-    if (records > 0 && !dialogs().confirm(QStringLiteral("当前已经有发生的记录，确认删除吗?")))
+    if (records > 0 && !ConfirmDelete(QStringLiteral("当前已经有发生的记录，确认删除吗?")))
         return;
     if (!DeleteStored<Line>(&tdblink::SC_RWDSUB, id))
         return;

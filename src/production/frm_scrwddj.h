@@ -7,13 +7,13 @@
 #include <QVariant>
 
 class QAction;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
 namespace pm {
 
 class DataSet;
+class DateEdit;
 class DataGrid;
 class FieldBinding;
 class TSC_RWD;
@@ -82,7 +82,7 @@ private:
     FieldBinding* binding_;
     DataGrid* grd_rwdsub_;
     QHash<QString, QLineEdit*> lines_;
-    QHash<QString, QDateEdit*> dates_;
+    QHash<QString, DateEdit*> dates_;
     QPushButton* BitBtn5_ = nullptr;
     int sheetId_ = 0;
     QString loadedRwdh_;

@@ -14,6 +14,9 @@
 #include "platform/core/error.h"
 #include "platform/widgets/actions.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/dateedit.h"
+#include "platform/widgets/unsavedguard.h"
+#include "platform/widgets/viewonly.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/fieldbinding.h"
 #include "platform/widgets/gridcol.h"
@@ -80,52 +83,6 @@ void insertPartVars(QVariantMap& v, const DataSet& l)
     v.insert(QStringLiteral("计划数量"), numText(toNumber(l.value(QStringLiteral("SUB_JLSL")))));
 }
 
-// A date editor that can be empty: blank until the user starts on it, when it begins at
-// today; Delete empties it again.
-class DateBox : public QDateTimeEdit {
-public:
-    DateBox(bool withTime, QWidget* parent) : QDateTimeEdit(parent), withTime_(withTime)
-    {
-        setCalendarPopup(true);
-        setDisplayFormat(withTime ? QStringLiteral("yyyy-MM-dd hh:mm") : QStringLiteral("yyyy-MM-dd"));
-        setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
-        setSpecialValueText(QStringLiteral(" "));
-        setDateTime(minimumDateTime());
-    }
-
-protected:
-    bool blank() const { return dateTime() <= minimumDateTime(); }
-    void startToday()
-    {
-        const QDateTime now = QDateTime::currentDateTime();
-        setDateTime(withTime_ ? QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()))
-                              : QDateTime(now.date(), QTime(0, 0)));
-    }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (blank() && !isReadOnly())
-            startToday();
-        QDateTimeEdit::mousePressEvent(e);
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if (!isReadOnly()) {
-            if (e->key() == Qt::Key_Delete) {
-                setDateTime(minimumDateTime());
-                return;
-            }
-            const bool starts = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down
-                                || (!e->text().isEmpty() && e->text().at(0).isDigit());
-            if (blank() && starts)
-                startToday();
-        }
-        QDateTimeEdit::keyPressEvent(e);
-    }
-
-private:
-    bool withTime_;
-};
-
 QLineEdit* lineEdit(QWidget* parent, const QString& name, bool readOnly)
 {
     auto* e = new QLineEdit(parent);
@@ -174,7 +131,7 @@ Tfrm_scrwdgx::Tfrm_scrwdgx(QWidget* parent)
     };
 
     auto* rwdh = lineEdit(head, QStringLiteral("SUB_RWDH"), true);
-    auto* xdrq = new DateBox(false, head);
+    auto* xdrq = new DateEdit(head, false);
     xdrq->setObjectName(QStringLiteral("sub_xdrq"));
     auto* jgxh = lineEdit(head, QStringLiteral("sub_jgxh"), false);
     auto* bjh = lineEdit(head, QStringLiteral("sub_bjh"), true);
@@ -191,17 +148,17 @@ Tfrm_scrwdgx::Tfrm_scrwdgx(QWidget* parent)
     gxBtn->setFocusPolicy(Qt::NoFocus);
     auto* jlsl = lineEdit(head, QStringLiteral("SUB_JLSL"), true);
     auto* jltlsl = lineEdit(head, QStringLiteral("sub_jltlsl"), false);
-    auto* jlksrq = new DateBox(false, head);
+    auto* jlksrq = new DateEdit(head, false);
     jlksrq->setObjectName(QStringLiteral("SUB_JLKSRQ"));
-    auto* jlwgrq = new DateBox(false, head);
+    auto* jlwgrq = new DateEdit(head, false);
     jlwgrq->setObjectName(QStringLiteral("SUB_JLWGRQ"));
     jsfs_ = new QComboBox(head);
     jsfs_->setObjectName(QStringLiteral("SUB_JSFS"));
     jsfs_->addItem(QStringLiteral("计件"), 0);
     jsfs_->addItem(QStringLiteral("计时"), 1);
-    auto* jsksrq = new DateBox(true, head);
+    auto* jsksrq = new DateEdit(head, true);
     jsksrq->setObjectName(QStringLiteral("SUB_JSKSRQ"));
-    auto* jsjsrq = new DateBox(true, head);
+    auto* jsjsrq = new DateEdit(head, true);
     jsjsrq->setObjectName(QStringLiteral("SUB_JSJSRQ"));
     auto* whf = new QCheckBox(QStringLiteral("委外否"), head);
     whf->setObjectName(QStringLiteral("SUB_WHF"));
@@ -331,7 +288,7 @@ Tfrm_scrwdgx::Tfrm_scrwdgx(QWidget* parent)
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("Button2"));
     close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(printBtn);
     buttons->addStretch();
@@ -359,6 +316,13 @@ Tfrm_scrwdgx::Tfrm_scrwdgx(QWidget* parent)
     setTabOrder(grd_lyd_, grd_rkd_);
     installEnterMovesNext(this);
     resize(1200, 720);
+
+    UnsavedGuard* guard = UnsavedGuard::of(this);
+    guard->watch(grd_lyd_);
+    guard->watch(grd_rkd_);
+    for (DataSet* ds : {dt_rwdsub_, dt_lyd_, dt_rkd_})
+        guard->track(ds);
+    guard->setSave([this] { return BitBtn2Click(); });
 }
 
 Tfrm_scrwdgx::~Tfrm_scrwdgx() = default;
@@ -430,6 +394,8 @@ void Tfrm_scrwdgx::setupEntryGrid(DataGrid* grid, DataSet* ds, const char* delet
                 ds->cancel();
                 return;
             }
+            if (!ConfirmDelete())
+                return;
             ds->cancel();
             ds->remove();
         });
@@ -460,7 +426,7 @@ bool Tfrm_scrwdgx::eventFilter(QObject* watched, QEvent* event)
     if (!grid || (grid != grd_lyd_ && grid != grd_rkd_))
         return QDialog::eventFilter(watched, event);
     DataSet* ds = grid->dataSet();
-    if (!ds || !ds->isOpen())
+    if (!ds || !ds->isOpen() || grid->isReadOnly())
         return false;
     auto firstEditable = [grid] {
         for (int c = 0; c < grid->columnCount(); ++c)
@@ -523,6 +489,7 @@ bool Tfrm_scrwdgx::PrepareNew(const NewLine& line)
     });
     binding_->refresh();
     refreshQuota();
+    UnsavedGuard::of(this)->markClean();
     return ok;
 }
 
@@ -537,6 +504,11 @@ bool Tfrm_scrwdgx::PrepareStored(int lineId, bool readOnly)
     });
     binding_->refresh();
     refreshQuota();
+    UnsavedGuard::of(this)->markClean();
+    if (readOnly) {
+        static const char* const keep[] = {"Button2", "btn_print", nullptr};
+        MakeViewOnly(this, keep);
+    }
     return ok;
 }
 

@@ -105,8 +105,11 @@ private slots:
                 QCOMPARE(dlg->entries().size(), 1);
                 QCOMPARE(dlg->entries().first().kind, c.kind);
                 QCOMPARE(dlg->entries().first().text, *c.message);
-                if (c.kind == Kind::Info)
+                if (c.kind == Kind::Info) {
                     QCOMPARE(dlg->entries().first().caption, QStringLiteral("提示"));
+                    // A wrong password is not left in the box for the next try.
+                    QVERIFY2(w.passwordBox()->text().isEmpty(), qPrintable(tag));
+                }
             }
         }
 
@@ -201,6 +204,34 @@ private slots:
         action(&empty, "actRights")->trigger();
         action(&empty, "actEdit")->trigger();
         QVERIFY(dlg->entries().isEmpty());
+    }
+
+    // An operator without number or name is refused before anything is stored.
+    void blankOperatorRefused()
+    {
+        Globals g;
+        ScopedDialogs dlg;
+        ModalScript modal;
+        QStringList refusals;
+        modal.on(QStringLiteral("frm_yhydj"), [&](QDialog* d) -> int {
+            const QList<QPair<QString, QString>> entries{{QString(), QString()}, {QStringLiteral("07"), QStringLiteral(" ")},
+                                                         {QString(), QStringLiteral("赵")}};
+            for (const auto& [no, name] : entries) {
+                dlg->clear();
+                child<QLineEdit>(d, "edtNo")->setText(no);
+                child<QLineEdit>(d, "edtName")->setText(name);
+                click(d, "btnOk");
+                refusals << dlg->texts();
+            }
+            click(d, "btnCancel");
+            return d->result();
+        });
+        const int before = g.db().scalar(QStringLiteral("select count(*) from kh_yhyinfo")).toInt();
+        Tfrm_yhy w(DM->adoc);
+        action(&w, "actNew")->trigger();
+        QCOMPARE(refusals, (QStringList{QStringLiteral("错误:操作员编号不能为空!!!"), QStringLiteral("错误:操作员姓名不能为空!!!"),
+                                        QStringLiteral("错误:操作员编号不能为空!!!")}));
+        QCOMPARE(g.db().scalar(QStringLiteral("select count(*) from kh_yhyinfo")).toInt(), before);
     }
 
     void newAndEditOperator()
@@ -391,6 +422,11 @@ private slots:
         const int value = w.grid()->columnOf(QStringLiteral("SVALUE"));
         for (const char* field : {"ID", "SNAME", "SMC"})
             QVERIFY(!(m->flags(m->index(0, w.grid()->columnOf(QString::fromLatin1(field)))) & Qt::ItemIsEditable));
+        QStringList titles;
+        for (int c = 0; c < m->columnCount(); ++c)
+            titles << m->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{QStringLiteral("编号"), QStringLiteral("参数名称"), QStringLiteral("参数说明"),
+                                      QStringLiteral("参数值")}));
         const int row = w.rows().find(QStringLiteral("SNAME"), QStringLiteral("gxzdshf"));
         QVERIFY(m->flags(m->index(row, value)) & Qt::ItemIsEditable);
         QVERIFY(m->setData(m->index(row, value), QStringLiteral("1"), Qt::EditRole));

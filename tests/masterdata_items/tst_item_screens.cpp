@@ -89,7 +89,7 @@ ModalHandler entryAnswer(const QString& no, const QString& name, int* shown = nu
             ++*shown;
         const int r = fillAndSave(f, no, name);
         if (r != QDialog::Accepted)
-            f->bt_cancel->click();
+            f->reject();   // the refusal is what the caller looks at
         return r;
     };
 }
@@ -197,24 +197,34 @@ private slots:
         QCOMPARE(f.dt_wpinfo->asString(QStringLiteral("WP_MC")), q8("叶片泵YB"));
         QCOMPARE(itemRow(db, q8("叶片泵YB")).code, QStringLiteral("0000100002"));   // editing never renumbers
         bool stayedOpen = false;
+        QString refusal, asked;
         {
             ScopedModalHandler h([&](QDialog* d) {
                 auto* e = qobject_cast<Tfrm_wpdj*>(d);
                 const int r = fillAndSave(e, QString(), QStringLiteral("   "));
                 stayedOpen = e->isVisible();
+                refusal = env.msgs().lastText();
+                // "取消" with the refused typing still there: asked, and 否 drops it.
+                env.msgs().choose(DialogService::Choice::No);
                 e->bt_cancel->click();
+                asked = env.msgs().lastText();
                 return r;
             });
             f.act_edit->trigger();
         }
         QVERIFY(stayedOpen);
-        QCOMPARE(env.msgs().lastText(), q8("错误:物品名称为空,故不能保存!!!"));
+        QCOMPARE(asked, q8("数据已修改，是否保存？"));
+        QCOMPARE(refusal, q8("错误:物品名称为空,故不能保存!!!"));
         QCOMPARE(f.dt_wpinfo->asString(QStringLiteral("WP_MC")), q8("叶片泵YB"));
 
         // Up again: a category with children cannot go.
         f.act_fh->trigger();
         QCOMPARE(f.level(), 0);
         QVERIFY(f.dt_wpinfo->locate(QStringLiteral("WP_MC"), q8("产品")));
+        env.msgs().answer({false, true, true, true});   // every delete asks first
+        f.act_del->trigger();
+        QCOMPARE(f.dt_wpinfo->recordCount(), 2);
+        QCOMPARE(env.msgs().last()->caption, q8("提示"));
         f.act_del->trigger();
         QCOMPARE(env.msgs().lastText(), q8("错误:有下级节点，故不能删除!!!"));
         QCOMPARE(f.dt_wpinfo->recordCount(), 2);
@@ -293,6 +303,7 @@ private slots:
             }
             QVERIFY(f.dt_wpinfo->locate(QStringLiteral("WP_MC"), q8(c.name)));
             const int before = f.dt_wpinfo->recordCount();
+            env.msgs().answer(true);
             f.act_del->trigger();
             QCOMPARE(env.msgs().lastText(), q8(c.message));
             QCOMPARE(f.dt_wpinfo->recordCount(), before);

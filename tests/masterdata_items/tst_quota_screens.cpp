@@ -222,13 +222,14 @@ private slots:
                     QCOMPARE(e->dt_whde->recordCount(), 1);
                 }();
                 typeInto(e->DJJE, QStringLiteral("4.25"));
+                env.msgs().answer(true);
                 e->bt_delrow->click();
                 e->bt_ok->click();
                 return e->result();
             });
             f.bt_edit->click();
         }
-        QCOMPARE(env.msgs().texts(), QStringList({q8("保存成功")}));
+        QCOMPARE(env.msgs().texts(), QStringList({q8("删除当前记录吗？"), q8("保存成功")}));
         QCOMPARE(toNumber(db.scalar(QStringLiteral("select DJJE from JC_GXDEINFO where AUTOID=?"), {second})), 4.25);
         QVERIFY(fees(db, second).isEmpty());
         QCOMPARE(fees(db, first), QStringList({QStringLiteral("W01=4")}));
@@ -237,8 +238,10 @@ private slots:
         // Delete takes the quota's fees with it.
         env.msgs().clear();
         QVERIFY(f.dt_de->locate(QStringLiteral("AUTOID"), first));
+        env.msgs().answer(true);
         f.bt_del->click();
-        QCOMPARE(env.msgs().texts(), QStringList({q8("保存成功!!!")}));
+        QCOMPARE(env.msgs().texts(), QStringList({q8("删除当前记录吗？"), q8("保存成功!!!")}));
+        QCOMPARE(env.msgs().entries().at(0).caption, q8("提示"));
         QCOMPARE(count(db, QStringLiteral("select count(*) from JC_GXDEINFO where AUTOID=?"), {first}), 0);
         QCOMPARE(count(db, QStringLiteral("select count(*) from JC_WHDEINFO where autoid=?"), {firstFee}), 0);
         QCOMPARE(f.dt_de->recordCount(), 1);

@@ -202,9 +202,11 @@ private slots:
             trigger(&w, "act_edit");
             QVERIFY(s.done());
         }
+        dlg->answer(true);
         trigger(&w, "act_del");
-        QCOMPARE(dlg->texts(), (QStringList{QStringLiteral("错误:有下代码，单位性质不能修改"),
+        QCOMPARE(dlg->texts(), (QStringList{QStringLiteral("错误:有下代码，单位性质不能修改"), QStringLiteral("删除当前记录吗？"),
                                             QStringLiteral("错误:有下级节点，故不能删除!!!")}));
+        QCOMPARE(dlg->entries().at(1).caption, QStringLiteral("提示"));
         QCOMPARE(w.list()->recordCount(), 2);
 
         // Down into the category; a unit without sub-units goes nowhere.
@@ -225,9 +227,11 @@ private slots:
         }
         QCOMPARE(w.list()->asString(QStringLiteral("dw_mc")), QStringLiteral("华东钢材二厂"));
         QCOMPARE(w.list()->asString(QStringLiteral("dw_bcbm")), QStringLiteral("0000100001"));
+        dlg->answer(true);
         trigger(&w, "act_del");
-        QVERIFY(dlg->texts().isEmpty());   // no success message
+        QCOMPARE(dlg->texts(), QStringList{QStringLiteral("删除当前记录吗？")});   // no success message
         QVERIFY(w.list()->isEmpty());
+        dlg->clear();
         trigger(&w, "act_del");
         QCOMPARE(dlg->entries().size(), 1);
         QCOMPARE(dlg->last()->text, QStringLiteral("没有要删除的记录"));
@@ -248,8 +252,9 @@ private slots:
         db().execCount(QStringLiteral("insert into dbjl(ID,DWID,djbh) values(1,1,'R1')"));
         ScopedDialogs dlg;
         Tfrm_khinfo w;
+        dlg->answer(true);
         trigger(&w, "act_del");
-        QCOMPARE(dlg->texts(), QStringList{QStringLiteral("错误: 已经在单据中发生，故不能删除!!!")});
+        QCOMPARE(dlg->texts(), (QStringList{QStringLiteral("删除当前记录吗？"), QStringLiteral("错误: 已经在单据中发生，故不能删除!!!")}));
         QCOMPARE(w.list()->recordCount(), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from JC_DWINFO")), 1);
     }
@@ -464,17 +469,24 @@ private slots:
         trigger(&w, "nav_post");
         QCOMPARE(count(QStringLiteral("select iswxdwf from JC_RYINFO where rybh='003'")), 0);
         QCOMPARE(w.list()->asInt(QStringLiteral("iswxdwf")), 0);
-        // A repeated number is refused by the database and the row stays for correction.
-        trigger(&w, "nav_insert");
-        w.list()->setValue(QStringLiteral("rybh"), QStringLiteral("001"));
-        w.list()->setValue(QStringLiteral("ryxm"), QStringLiteral("赵六"));
-        trigger(&w, "nav_post");
-        QCOMPARE(dlg->texts().size(), 2);
-        QVERIFY(dlg->texts().at(0).startsWith(QStringLiteral("错误:")));
-        QCOMPARE(dlg->last()->text, QStringLiteral("保存失败"));
-        QCOMPARE(dlg->last()->caption, QStringLiteral("提示"));
-        QCOMPARE(w.list()->state(), DataSet::Insert);
-        trigger(&w, "nav_cancel");
+        // A number or a name in use is refused in words before anything is written, and the row
+        // stays for correction.
+        const struct {
+            const char* no;
+            const char* name;
+            const char* refusal;
+        } repeats[] = {{"001", "赵六", "错误:人员编号不能重复!!!"}, {"004", "张三", "错误:人员姓名不能重复!!!"}};
+        for (const auto& r : repeats) {
+            dlg->clear();
+            trigger(&w, "nav_insert");
+            w.list()->setValue(QStringLiteral("rybh"), QString::fromUtf8(r.no));
+            w.list()->setValue(QStringLiteral("ryxm"), QString::fromUtf8(r.name));
+            trigger(&w, "nav_post");
+            QCOMPARE(dlg->texts(), (QStringList{QString::fromUtf8(r.refusal), QStringLiteral("保存失败")}));
+            QCOMPARE(dlg->last()->caption, QStringLiteral("提示"));
+            QCOMPARE(w.list()->state(), DataSet::Insert);
+            trigger(&w, "nav_cancel");
+        }
 
         // The name search takes the typed text literally.
         typeInto(w.nameBox(), QStringLiteral("'五%"));
@@ -499,7 +511,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("select iswxdwf from JC_RYINFO where rybh='002'")), 1);
     }
 
-    // Closing with a row being typed posts it; a refused row keeps the window open.
+    // Closing with a row being typed asks; 是 posts it, a refused row keeps the window open.
     void personnelCloseAndPick()
     {
         person(QStringLiteral("W01"), QStringLiteral("外协一厂"), true);
@@ -512,13 +524,16 @@ private slots:
             w.list()->append();
             w.list()->setValue(QStringLiteral("rybh"), QStringLiteral("002"));
             w.list()->setValue(QStringLiteral("ryxm"), QStringLiteral("李四"));
+            dlg->choose(DialogService::Choice::Yes);
             click(&w, "btn_close");
             QVERIFY(!w.isVisible());
+            QCOMPARE(dlg->texts().value(0), QStringLiteral("数据已修改，是否保存？"));
             QCOMPARE(count(QStringLiteral("select count(*) from JC_RYINFO where rybh='002' and iswxdwf=0")), 1);
 
             w.show();
             w.list()->append();
             w.list()->setValue(QStringLiteral("rybh"), QStringLiteral("001"));
+            dlg->choose(DialogService::Choice::Yes);
             click(&w, "btn_close");
             QVERIFY(w.isVisible());
             QCOMPARE(dlg->last()->text, QStringLiteral("保存失败"));
@@ -643,8 +658,10 @@ private slots:
             auto* editor = w.grid()->viewport()->findChild<QLineEdit*>();
             QVERIFY(editor);
             editor->setText(QStringLiteral("本色"));
+            dlg->choose(DialogService::Choice::Yes);
             click(&w, "btn_close");
             QVERIFY(!w.isVisible());
+            QCOMPARE(dlg->texts().last(), QStringLiteral("数据已修改，是否保存？"));
         }
         QCOMPARE(text(QStringLiteral("select YS from JC_YSINFO order by autoid")), QStringLiteral("本色"));
         {
@@ -662,7 +679,7 @@ private slots:
         });
         QCOMPARE(Tfrm_ysinfo::Pick(nullptr), std::optional<QString>(QStringLiteral("银'灰%")));
         QVERIFY(s.done());
-        QCOMPARE(dlg->texts(), QStringList{QStringLiteral("确定删除当前记录吗")});
+        QCOMPARE(dlg->texts(), (QStringList{QStringLiteral("数据已修改，是否保存？"), QStringLiteral("确定删除当前记录吗")}));
     }
 
     // The main window's commands open the screens prepared as the menu says.

@@ -397,19 +397,39 @@ private slots:
         QCOMPARE(f.dt_gy()->asString(QStringLiteral("gy_gyth")), QStringLiteral("CB-02"));
         QCOMPARE(count(QStringLiteral("select count(*) from JC_GYINFO")), 2);
 
-        // A route with steps stays; without them it goes.
+        // A route without a name is refused; the window stays for the name.
+        msgs->clear();
+        w.on(QStringLiteral("Tfrm_gyinfo"), [&](QDialog* d) {
+            auto* e = static_cast<Tfrm_gyinfo*>(d);
+            e->edt_ljmc()->setText(QStringLiteral("无名件"));
+            click(e, "BitBtn1");
+            shownName = e->isVisible() ? QStringLiteral("open") : QStringLiteral("closed");
+            return e->result();
+        });
+        trigger(&f, "act_xz");
+        QCOMPARE(msgs->texts(), QStringList{QStringLiteral("错误:流程路线不能为空!!!")});
+        QCOMPARE(shownName, QStringLiteral("open"));
+        QCOMPARE(count(QStringLiteral("select count(*) from JC_GYINFO")), 2);
+
+        // Every delete asks first; a route with steps stays; without them it goes.
+        msgs->clear();
         addStep(10, 2, QStringLiteral("01"), 1, 0);
+        msgs->answer({false, true});
         trigger(&f, "act_sc");
-        QCOMPARE(msgs->texts(), QStringList{QStringLiteral("错误:此工艺路线已经有工序了，故不能删除")});
+        trigger(&f, "act_sc");
+        QCOMPARE(msgs->texts(), (QStringList{QStringLiteral("删除当前记录吗？"), QStringLiteral("删除当前记录吗？"),
+                                             QStringLiteral("错误:此工艺路线已经有工序了，故不能删除")}));
+        QCOMPARE(msgs->entries().at(0).caption, kTip);
         QCOMPARE(f.dt_gy()->recordCount(), 1);
         msgs->clear();
-        msgs->answer(true);
+        msgs->answer({true, true});
         f.dt_gy()->reopen();
         QCOMPARE(f.dt_gxgy()->recordCount(), 1);
         trigger(&f, "nav_delete");
         QCOMPARE(f.dt_gxgy()->recordCount(), 0);
         trigger(&f, "act_sc");
-        QCOMPARE(msgs->texts(), (QStringList{QStringLiteral("删除当前记录吗？"), QStringLiteral("删除成功")}));
+        QCOMPARE(msgs->texts(), (QStringList{QStringLiteral("删除当前记录吗？"), QStringLiteral("删除当前记录吗？"),
+                                             QStringLiteral("删除成功")}));
         QCOMPARE(msgs->entries().last().caption, kTip);
         QCOMPARE(count(QStringLiteral("select count(*) from JC_GYINFO where ID=2")), 0);
         QCOMPARE(f.dt_gy()->recordCount(), 0);
@@ -497,6 +517,67 @@ private slots:
         trigger(&f, "nav_cancel");
         f.reject();
         QVERIFY(!f.isVisible());
+    }
+
+    // The clerk's way: a cell of the last step typed and Enter in the last column (a blank row
+    // comes), Escape, then a double-click and a process picked: a step is added and the step
+    // before keeps its process and its items' quotas.
+    void route_pickAfterEscapedRowAddsStep()
+    {
+        ScopedDialogs msgs;
+        addRoute(2, QStringLiteral("轴"));
+        addItem(11, QStringLiteral("A-11"), 2);
+        addStep(1, 2, QStringLiteral("01"), 1, 0.5);
+        addStep(2, 2, QStringLiteral("02"), 2, 0.7);
+        Tfrm_gygxinfo f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.dt_gy()->locate(QStringLiteral("ID"), 2));
+        auto* grid = child<DataGrid>(&f, "grd_gxgy");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->dataModel()->index(1, grid->columnOf(QStringLiteral("gy_sj"))));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("15"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+        QCOMPARE(f.dt_gxgy()->recordCount(), 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+
+        ModalScript w;
+        w.on(QStringLiteral("Tfrm_gxinfo"), [&](QDialog* d) {
+            // The chooser is open a while, as for a user: timers of the screen behind it run.
+            QTest::qWait(QApplication::doubleClickInterval() + 200);
+            auto* p = static_cast<Tfrm_gxinfo*>(d);
+            for (int r = 0; r < p->dt_gz()->recordCount(); ++r) {
+                p->dt_gz()->moveTo(r);
+                if (p->dt_gx()->locate(QStringLiteral("GXBH"), QStringLiteral("04")))
+                    break;
+            }
+            click(p, "btn_xz");
+            return p->result();
+        });
+        // The user's double-click on the process of the current row: press, release, press,
+        // release, the first release on a selected cell arming the grid's delayed cell editor.
+        const QPoint at = grid->visualRect(grid->dataModel()->index(f.dt_gxgy()->currentRow(),
+                                                                   grid->columnOf(QStringLiteral("GY_GXBH")))).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+        settle();
+        QCOMPARE(w.shown, QStringList{QStringLiteral("Tfrm_gxinfo")});
+        QCOMPARE(msgs->texts(), QStringList());
+        QStringList steps;
+        QSqlQuery q = db().exec(QStringLiteral("select GY_GXBH, gy_sj from JC_GXGY where GY_fID=2 order by ID"));
+        while (q.next())
+            steps << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+        QCOMPARE(steps, (QStringList{QStringLiteral("01/0"), QStringLiteral("02/15"), QStringLiteral("04/0")}));
+        QCOMPARE(quotasOf(11), (QStringList{QStringLiteral("02=0.7"), QStringLiteral("04=0")}));
     }
 
     void route_copyAndPaste()
@@ -749,12 +830,14 @@ private slots:
         click(&f, "btn_dc");
         QVERIFY(QFileInfo(xlsx).size() > 0);
 
-        // A quota typed and the window closed: it is saved first.
+        // A quota typed and the window closed: asked, and with 是 saved first.
         msgs->clear();
         QVERIFY(typeInto(grid, 0, QStringLiteral("gy_de"), QStringLiteral("3")));
         f.show();
+        msgs->choose(DialogService::Choice::Yes);
         click(&f, "btn_close");
         QVERIFY(!f.isVisible());
+        QCOMPARE(msgs->texts(), QStringList{QStringLiteral("数据已修改，是否保存？")});
         QCOMPARE(stepQuota(1), 3.0);
     }
 

@@ -9,6 +9,7 @@
 #include "objects_production/prodfixture.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/dateedit.h"
 #include "platform/widgets/modal.h"
 #include "platform/widgets/preview.h"
 #include "platform/widgets/scripteddialogs.h"
@@ -23,7 +24,7 @@
 #include "support/screenenv.h"
 
 #include <QAction>
-#include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -109,7 +110,7 @@ class TestTaskSheetEntry : public QObject {
 
     void setDate(Tfrm_scrwddj& f, const char* field, const QDate& d)
     {
-        auto* e = child<QDateEdit>(&f, field);
+        auto* e = child<QDateTimeEdit>(&f, field);
         e->setDate(d.isValid() ? d : e->minimumDate());
     }
 
@@ -279,6 +280,71 @@ private slots:
 
     // The route is chosen in the route screen. Lines are made in the same transaction as the
     // sheet's first store: a route whose expansion fails leaves no sheet at all.
+    // Dates as a clerk types them: whole (with or without separators) and stored as typed;
+    // Delete empties one, and Tab leaves the empty box.
+    void datesTypedByKeys()
+    {
+        auto f = newSheet(kShaft);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        auto* start = child<DateEdit>(f.get(), "JLKSRQ");
+        auto* end = child<DateEdit>(f.get(), "JLJSRQ");
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Delete);
+        QVERIFY(f->dt_rwd()->value(QStringLiteral("JLKSRQ")).isNull());
+        QTest::keyClick(start, Qt::Key_Tab);
+        QVERIFY(!start->hasFocus());
+        start->setFocus();
+        QTest::keyClicks(start, QStringLiteral("20240305"));
+        end->setFocus();
+        QTest::keyClick(end, Qt::Key_Delete);
+        QTest::keyClicks(end, QStringLiteral("2024/03/21"));
+        QTest::keyClick(end, Qt::Key_Tab);
+        click(f.get(), "BitBtn1");
+        QCOMPARE(lastMessage(), kTip + QLatin1Char('|') + kSaved);
+        QCOMPARE(toDate(db().scalar(QStringLiteral("select JLKSRQ from SC_RWD where ID=?"), {f->sheetId()})), QDate(2024, 3, 5));
+        QCOMPARE(toDate(db().scalar(QStringLiteral("select JLJSRQ from SC_RWD where ID=?"), {f->sheetId()})), QDate(2024, 3, 21));
+    }
+
+    // Escape, "关闭" or the close box on a sheet with unsaved changes asks first: 取消 keeps it,
+    // 否 drops the changes, 是 stores the sheet. A sheet as it was read closes without a word.
+    void closeAsksBeforeLosingWork()
+    {
+        const QString ask = QStringLiteral("数据已修改，是否保存？");
+        const int before = count(QStringLiteral("select count(*) from SC_RWD"));
+        {
+            auto f = newSheet(kShaft);
+            f->show();
+            msgs().choose(DialogService::Choice::Cancel);
+            QTest::keyClick(f.get(), Qt::Key_Escape);
+            QVERIFY(f->isVisible());
+            msgs().choose(DialogService::Choice::No);
+            click(f.get(), "BitBtn6");
+            QVERIFY(!f->isVisible());
+            QCOMPARE(msgs().texts(), (QStringList{ask, ask}));
+            QCOMPARE(count(QStringLiteral("select count(*) from SC_RWD")), before);
+        }
+        msgs().clear();
+        {
+            auto f = newSheet(kShaft);
+            f->show();
+            msgs().choose(DialogService::Choice::Yes);
+            f->close();
+            QVERIFY(!f->isVisible());
+            QCOMPARE(msgs().texts(), (QStringList{ask, kSaved}));
+            QCOMPARE(count(QStringLiteral("select count(*) from SC_RWD")), before + 1);
+        }
+        msgs().clear();
+        {
+            Tfrm_scrwddj f;
+            f.PrepareNew();
+            f.show();
+            QTest::keyClick(&f, Qt::Key_Escape);
+            QVERIFY(!f.isVisible());
+            QVERIFY(msgs().texts().isEmpty());
+        }
+    }
+
     void chosenRouteAndFailedExpansion()
     {
         addRoute(db(), 12, QStringLiteral("缺工序路线"));

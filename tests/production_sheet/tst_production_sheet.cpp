@@ -277,6 +277,7 @@ private slots:
         }));
         QCOMPARE(returnsOf(db(), first), (QList<double>{60, 50}));
 
+        dlg->answer(true);   // the delete asks first
         QVERIFY(storeStored(first, [this](Tfrm_scrwdgx& f) {
             f.dt_rkd()->first();
             child<QAction>(f.grd_rkd(), "N_rkd_delete")->trigger();
@@ -293,7 +294,8 @@ private slots:
         }));
         QCOMPARE(num(QStringLiteral("select sjtlsl from SC_RWD where ID=?"), {sheet_}), 110.0);
         QCOMPARE(num(QStringLiteral("select SUB_TLSL from SC_RWDSUB where ID=?"), {line(2)}), 30.0);
-        QCOMPARE(dlg->texts(), QStringList(5, kSaved));
+        QCOMPARE(dlg->texts().count(kSaved), 5);
+        QCOMPARE(dlg->texts().count(QStringLiteral("删除当前记录吗？")), 1);
     }
 
     // The wage each intake gets as the screen stores it.
@@ -383,6 +385,9 @@ private slots:
         row("no issue date", {QStringLiteral("错误:发料日期不能为空!!!")});
         row("nothing came back", {QStringLiteral("错误:录入入库数量不正确，请重新录入")});
         row("negative wage entered", {QStringLiteral("错误:手动录入的工资必须大于零")});
+        row("negative wage, no intakes", {QStringLiteral("错误:手动录入的工资必须大于零")});
+        row("negative issue", {QStringLiteral("错误:实发数不能小于零!!!")});
+        row("negative intake", {QStringLiteral("错误:正品数量不能小于零!!!")});
         row("no order date", {QStringLiteral("错误:下单日期不能为空")});
         row("no process", {QStringLiteral("工序编号不能为空!!!"), QStringLiteral("错误:工序不能为空!!!")});
         row("approved line", {QStringLiteral("错误:此单已经审核过，故不能保存")});
@@ -419,10 +424,15 @@ private slots:
                                : kase == QLatin1String("outside unit on an in-house line") ? QStringLiteral("宏达热处理厂")
                                                                                            : QStringLiteral("李明");
         const QString date = kase == QLatin1String("no issue date") ? QString() : QStringLiteral("2024-03-02");
-        enterRow(f.grd_lyd(), {{"SUB_FLRQ", date}, {"SUB_CZY", worker}, {"SUB_LLSL", "4"}});
-        enterRow(f.grd_rkd(), {{"SUB_CZY", "李明"}, {"SUB_RKRQ", "2024-03-03"},
-                               {"SUB_ZPSL", kase == QLatin1String("nothing came back") ? "0" : "3"}});
-        if (kase == QLatin1String("negative wage entered"))
+        if (kase != QLatin1String("negative wage, no intakes")) {
+            enterRow(f.grd_lyd(), {{"SUB_FLRQ", date}, {"SUB_CZY", worker},
+                                   {"SUB_LLSL", kase == QLatin1String("negative issue") ? "-4" : "4"}});
+            enterRow(f.grd_rkd(), {{"SUB_CZY", "李明"}, {"SUB_RKRQ", "2024-03-03"},
+                                   {"SUB_ZPSL", kase == QLatin1String("nothing came back") ? "0"
+                                                : kase == QLatin1String("negative intake") ? "-3" : "3"},
+                                   {"SUB_HYPSL", kase == QLatin1String("negative intake") ? "5" : "0"}});
+        }
+        if (kase.startsWith(QLatin1String("negative wage")))
             typeText(child<QLineEdit>(&f, "sub_lrgz"), QStringLiteral("-2"));
         if (kase == QLatin1String("no order date"))
             QTest::keyClick(child<QDateTimeEdit>(&f, "sub_xdrq"), Qt::Key_Delete);
@@ -496,22 +506,36 @@ private slots:
         QCOMPARE(dlg->texts(), QStringList{QStringLiteral("错误:此单已经审核过，故不能保存")});
     }
 
-    // "查看" hides "保存"; closing without storing reports no OK.
+    // "查看" hides "保存" and takes no typing; closing without storing reports no OK.
     void viewOnly()
     {
         ScopedDialogs dlg;
-        bool hidden = false, stored = true;
+        bool hidden = false, stored = true, readOnly = true;
+        int rowsAdded = 0;
         ModalScript w;
         w.on(QStringLiteral("Tfrm_scrwdgx"), [&](QDialog* d) {
             auto* f = static_cast<Tfrm_scrwdgx*>(d);
             hidden = !child<QPushButton>(f, "BitBtn2")->isVisible();
             stored = f->BitBtn2Click();
+            // No row can be added or changed where nothing can be stored.
+            for (DataGrid* g : {f->grd_lyd(), f->grd_rkd()}) {
+                g->setFocus();
+                QTest::keyClick(g, Qt::Key_Insert);
+                QTest::keyClick(g, Qt::Key_Down);
+                rowsAdded += g->dataSet()->recordCount();
+                readOnly = readOnly && g->isReadOnly();
+            }
+            readOnly = readOnly && child<QLineEdit>(f, "sub_lrgz")->isReadOnly()
+                       && child<QDateTimeEdit>(f, "sub_xdrq")->isReadOnly();
+            QTest::keyClicks(child<QLineEdit>(f, "sub_lrgz"), QStringLiteral("9"));
             click(f, "Button2");
             return d->result();
         });
         QVERIFY(!Tfrm_scrwdgx::OpenStored(nullptr, line(1), true));
         QVERIFY(hidden);
         QVERIFY(!stored);
+        QCOMPARE(rowsAdded, 0);
+        QVERIFY(readOnly);
         QVERIFY(dlg->texts().isEmpty());
 
         w.on(QStringLiteral("Tfrm_scrwdgx"), [&](QDialog* d) {
@@ -520,6 +544,27 @@ private slots:
         });
         QVERIFY(!Tfrm_scrwdgx::OpenStored(nullptr, line(1), false));
         QVERIFY(!hidden);
+    }
+
+    // An intake typed and "关闭": the question; 取消 keeps the sheet, 是 by Escape stores it.
+    void closeAsksBeforeLosingRows()
+    {
+        ScopedDialogs dlg;
+        const int id = line(1);
+        Tfrm_scrwdgx f;
+        f.PrepareStored(id);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        enterRow(f.grd_rkd(), {{"SUB_CZY", "张建国"}, {"SUB_RKRQ", "2024-03-04"}, {"SUB_ZPSL", "5"}});
+        dlg->choose(DialogService::Choice::Cancel);
+        click(&f, "Button2");
+        QVERIFY(f.isVisible());
+        dlg->choose(DialogService::Choice::Yes);
+        QTest::keyClick(&f, Qt::Key_Escape);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg->texts(), (QStringList{QStringLiteral("数据已修改，是否保存？"), QStringLiteral("数据已修改，是否保存？"), kSaved}));
+        QCOMPARE(num(QStringLiteral("select sum(SUB_ZPSL) from SC_RKD where SUB_FID=?"), {id}), 5.0);
     }
 
     // The process: a step of the sheet's route, or any process when the route has none.
@@ -707,6 +752,7 @@ private slots:
         enterRow(f.grd_lyd(), {{"SUB_FLRQ", "2024-03-07"}, {"SUB_CZY", "张建国"}, {"SUB_LLSL", "5"}});
         enterRow(f.grd_lyd(), {{"SUB_FLRQ", "2024-03-07"}, {"SUB_CZY", "李明"}, {"SUB_LLSL", "5"}});
         f.dt_rkd()->first();
+        dlg->answer(true);
         child<QAction>(f.grd_rkd(), "N_rkd_delete")->trigger();
         setSetting(QStringLiteral("scrwdhs"), 0);
         f.PrintSheet();

@@ -2,6 +2,7 @@
 
 #include "personnel.h"
 #include "rates.h"
+#include "rules.h"
 
 namespace pm {
 
@@ -188,6 +189,11 @@ void TSC_LLD::setSUB_FLRQ(const QDate& v)
         RaiseError(QStringLiteral("发料日期不能为空!!!"));
 }
 
+void TSC_LLD::BeforeSave()
+{
+    RefuseNegatives(*this, {{"SUB_LLSL", "实发数"}, {"sub_zl", "重量"}});
+}
+
 void TSC_LLD::AfterSave()
 {
     if (lookups_ && lookups_->ledgerAsSet)
@@ -231,6 +237,14 @@ TSC_RKD::TSC_RKD(Db& db, ProductionSettings settings) : Tbase(db, Def), settings
 TSC_RKD::~TSC_RKD() = default;
 
 TSC_RWDSUB& TSC_RKD::ProcessRow() { return lineOf(db_, row_, settings_, SUB_FID(), lookups_); }
+
+void TSC_RKD::BeforeSave()
+{
+    RefuseNegatives(*this, {{"SUB_ZPSL", "正品数量"}, {"SUB_HYPSL", "回用品数量"}, {"SUB_PFSL", "报废数量"},
+                            {"sub_cztksl", "材质退库"}, {"sub_ljsj", "小时"}, {"sub_zl", "重量"},
+                            {"sub_pfkk", "报废扣款"}});
+    ComputeWage();
+}
 
 void TSC_RKD::ComputeWage()
 {
@@ -313,6 +327,8 @@ void TWH_LL::BeforeSave()
         RaiseError(QStringLiteral("单位名称不能为空!!!"));
     if (!jhrq().isValid())
         RaiseError(QStringLiteral("交货日期不能为空!!!"));
+    if (!DJBH().trimmed().isEmpty())
+        RefuseTaken(*this, QStringLiteral("DJBH = ?"), {DJBH()}, QStringLiteral("DJBH:") + DJBH(), QStringLiteral("编号重复了，故不能保存!!!"));
 }
 
 void TWH_LL::DeleteLines()

@@ -91,6 +91,7 @@ public:
     void ShareLookups(LineLookups* lookups) { lookups_ = lookups; }
 
 protected:
+    void BeforeSave() override;
     void AfterSave() override;
     void CheckCanDelete() override;
     void AfterDelete() override;
@@ -144,7 +145,7 @@ public:
     void ShareLookups(LineLookups* lookups) { lookups_ = lookups; }
 
 protected:
-    void BeforeSave() override { ComputeWage(); }
+    void BeforeSave() override;
     void AfterSave() override;
     void AfterDelete() override;
 

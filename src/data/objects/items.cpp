@@ -2,6 +2,7 @@
 
 #include "process.h"
 #include "quota.h"
+#include "rules.h"
 
 #include <cmath>
 
@@ -103,6 +104,8 @@ void TJC_WPINFO::CopyRouteQuotas()
 
 void TJC_WPINFO::BeforeSave()
 {
+    RefuseNegatives(*this, {{"wp_dj", "物品单价"}, {"wp_yl", "材料用量"}, {"WP_LSJG", "零售价格"},
+                            {"WP_CBJG", "成本价格"}, {"WP_RGFY", "人工费用"}});
     // Editing never moves or renumbers an item.
     if (State == New)
         AssignTreeCode();

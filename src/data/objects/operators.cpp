@@ -1,5 +1,7 @@
 #include "operators.h"
 
+#include "rules.h"
+
 namespace pm {
 
 const TableDef Tkh_yhyinfo::Def{
@@ -37,6 +39,18 @@ static int indexOfKey(const QString& key)
         if (keys[size_t(k)] == key)
             return k;
     return -1;
+}
+
+void Tkh_yhyinfo::BeforeSave()
+{
+    if (kh_no().trimmed().isEmpty())
+        RaiseError(QStringLiteral("操作员编号不能为空!!!"));
+    if (kh_xm().trimmed().isEmpty())
+        RaiseError(QStringLiteral("操作员姓名不能为空!!!"));
+    // The login finds an operator by name, in any case.
+    if (kh_isczy())
+        RefuseTaken(*this, QStringLiteral("lower(kh_xm) = lower(?) and kh_isczy = 1"), {kh_xm()},
+                    QStringLiteral("kh_xm:") + kh_xm().toLower(), QStringLiteral("操作员姓名不能重复!!!"));
 }
 
 void Tkh_yhyinfo::ClearExtras()

@@ -1,5 +1,7 @@
 #include "personnel.h"
 
+#include "rules.h"
+
 namespace pm {
 
 const TableDef TJC_RYINFO::Def{
@@ -24,6 +26,14 @@ bool TJC_RYINFO::HasDocumentsOnLines(bool outsourcedLines)
 
 void TJC_RYINFO::BeforeSave()
 {
+    if (rybh().trimmed().isEmpty())
+        RaiseError(QStringLiteral("人员编号不能为空!!!"));
+    RefuseTaken(*this, QStringLiteral("rybh = ?"), {rybh()}, QStringLiteral("rybh:") + rybh(),
+                QStringLiteral("人员编号不能重复!!!"));
+    // Outside units are found by their name, so a name is one person's only.
+    if (!ryxm().isEmpty())
+        RefuseTaken(*this, QStringLiteral("ryxm = ?"), {ryxm()}, QStringLiteral("ryxm:") + ryxm(),
+                    QStringLiteral("人员姓名不能重复!!!"));
     if (State != Existing)
         return;
     const bool was = loadedValue(QStringLiteral("iswxdwf")).toInt() != 0;

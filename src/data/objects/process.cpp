@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include "quota.h"
+#include "rules.h"
 
 namespace pm {
 
@@ -47,6 +48,7 @@ void TJC_GXINFO::setGXMC(const QString& v)
 
 void TJC_GXINFO::BeforeSave()
 {
+    RefuseNegatives(*this, {{"xsgz", "小时工资"}});
     // The code is the key: say so plainly instead of letting the key refuse the row.
     const bool codeIsNew = State == New || GXBH() != loadedText(QStringLiteral("GXBH"));
     if (codeIsNew && scalar(QStringLiteral("select count(*) from JC_GXINFO where GXBH=?"), {GXBH()}).toInt() > 0)
@@ -73,6 +75,12 @@ void TJC_GXINFO::CheckCanDelete()
 
 // ---- route
 
+void TJC_GYINFO::BeforeSave()
+{
+    if (GY_GYMC().trimmed().isEmpty())
+        RaiseError(QStringLiteral("流程路线不能为空!!!"));
+}
+
 void TJC_GYINFO::CheckCanDelete()
 {
     if (scalar(QStringLiteral("select count(*) from JC_GXGY where GY_fID=?"), {ID()}).toInt() > 0)
@@ -90,6 +98,7 @@ void TJC_GXGY::refuseWhenRouteOnCards(int routeId)
 
 void TJC_GXGY::BeforeSave()
 {
+    RefuseNegatives(*this, {{"gy_de", "定额"}, {"gy_sj", "时间(分)"}});
     refuseWhenRouteOnCards(GY_fID());
     if (State == Existing && loadedInt(QStringLiteral("GY_fID")) != GY_fID())
         refuseWhenRouteOnCards(loadedInt(QStringLiteral("GY_fID")));

@@ -38,6 +38,7 @@ public:
     PM_TEXT(gy_ljmc)
 
 protected:
+    void BeforeSave() override;
     void CheckCanDelete() override;
 };
 

@@ -1,5 +1,7 @@
 #include "quota.h"
 
+#include "rules.h"
+
 namespace pm {
 
 const TableDef TJC_GXDEINFO::Def{
@@ -40,6 +42,11 @@ void TJC_GXDEINFO::setWPID(int v)
     set(QStringLiteral("WPID"), v);
     if (v == 0)
         RaiseError(QStringLiteral("物品编号不能为空"));
+}
+
+void TJC_GXDEINFO::BeforeSave()
+{
+    RefuseNegatives(*this, {{"DJJE", "定额"}, {"BFJE", "报废金额"}});
 }
 
 void TJC_GXDEINFO::CheckCanDelete()

@@ -34,6 +34,7 @@ public:
                               const std::optional<QString>& process);
 
 protected:
+    void BeforeSave() override;
     void CheckCanDelete() override;
 };
 

@@ -4,6 +4,7 @@
 #include "items.h"
 #include "operators.h"
 #include "process.h"
+#include "rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,6 +176,8 @@ void TSC_RWD::WriteRow()
 
 void TSC_RWD::BeforeSave()
 {
+    RefuseNegatives(*this, {{"jltlsl", "计划投料量"}, {"clyl", "材料用量"}});
+    RefuseTaken(*this, QStringLiteral("RWDH = ?"), {RWDH()}, QStringLiteral("RWDH:") + RWDH(), QStringLiteral("单据编号重复，故不能保存"));
     if (State != Existing)
         return;
     // The lines, issues, intakes and ledger rows carry the header's number and item.
@@ -421,6 +424,10 @@ void TSC_RWDSUB::WriteRow()
 
 void TSC_RWDSUB::BeforeSave()
 {
+    // A manual wage is refused as it is stored, whether or not intakes are there to use it.
+    if (sub_lrgz() < 0)
+        RaiseError(QStringLiteral("手动录入的工资必须大于零"));
+    RefuseNegatives(*this, {{"SUB_JLSL", "计划数量"}, {"sub_jltlsl", "计划投料量"}, {"sub_jqbl", "计件系数"}});
     // An approved line stays as approved: only CancelApprove opens it again.
     if (SUB_ZT() == 1 || (State == Existing && loadedInt(QStringLiteral("SUB_ZT")) == 1))
         RaiseError(QStringLiteral("此单已经审核过，故不能保存"));

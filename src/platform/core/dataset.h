@@ -82,6 +82,8 @@ public:
     // Editing.
     State state() const { return state_; }
     bool isEditing() const { return state_ != Browse; }
+    // A row typed into and not posted yet (defaults of a new row alone do not count).
+    bool isModified() const { return state_ != Browse && modified_; }
     void append();   // new row at the end
     void insert();   // new row before the current one
     void edit();

@@ -253,14 +253,16 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (!v.isValid() && !value.toString().trimmed().isEmpty())
         return false;   // not a date: the cell keeps its value
     try {
+        // An editor closed without a change must not start an edit of its row, nor move to
+        // it: leaving a new row drops it, and what was meant for the new row would then land
+        // on this one (an editor left open on the row before the one just added).
+        if (index.row() < ds_->recordCount() && displayText(ds_->value(index.row(), c.spec.field)) == displayText(v))
+            return true;
         if (ds_->currentRow() != index.row()) {
             ds_->moveTo(index.row());
             if (ds_->currentRow() != index.row())
                 return false;
         }
-        // An editor closed without a change must not start an edit of the row.
-        if (displayText(ds_->value(c.spec.field)) == displayText(v))
-            return true;
         ds_->setValue(c.spec.field, v);
     } catch (const Error& e) {
         emit error(e.text());

@@ -2,6 +2,7 @@
 
 #include "platform/core/fieldlimits.h"
 
+#include "dateedit.h"
 #include "gridops.h"
 #include "platform/core/db.h"
 #include "platform/core/error.h"
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -162,10 +162,7 @@ public:
         }
         const QVariant v = index.data(Qt::EditRole);
         if (isDateValue(v, col.format) && !(spec && spec->onButton)) {
-            auto* edit = new QDateEdit(parent);
-            edit->setCalendarPopup(true);
-            edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            return edit;
+            return new DateEdit(parent);
         }
         auto* line = new QLineEdit(parent);
         line->setFrame(false);
@@ -198,9 +195,8 @@ public:
                 if (pm::displayText(combo->itemData(i)).trimmed() == pm::displayText(v).trimmed())
                     at = i;
             combo->setCurrentIndex(at);
-        } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-            const QDate d = toDate(v);
-            date->setDate(d.isValid() ? d : QDate::currentDate());
+        } else if (auto* date = qobject_cast<DateEdit*>(editor)) {
+            date->setValue(toDate(v));
         } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             line->setText(pm::displayText(v));
         }
@@ -211,8 +207,8 @@ public:
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             if (combo->currentIndex() >= 0)
                 model->setData(index, combo->currentData(), Qt::EditRole);
-        } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-            model->setData(index, date->date(), Qt::EditRole);
+        } else if (auto* date = qobject_cast<DateEdit*>(editor)) {
+            model->setData(index, date->isBlank() ? QVariant() : QVariant(date->value()), Qt::EditRole);
         } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             model->setData(index, line->text(), Qt::EditRole);
         }
@@ -587,8 +583,8 @@ QRect DataGrid::buttonRect(const QRect& cell) const
 
 void DataGrid::clickButton(int column)
 {
-    if (column < 0 || column >= specs_.size() || !specs_[column].onButton)
-        return;
+    if (readOnly_ || column < 0 || column >= specs_.size() || !specs_[column].onButton)
+        return;   // a grid only looked at picks nothing
     if (state() == EditingState) {
         // Keep what was typed: the button's picker may use it as its search text.
         QWidget* editor = QApplication::focusWidget();

@@ -1,7 +1,10 @@
 #include "dialogs.h"
 
+#include "chineseui.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -13,11 +16,7 @@ namespace {
 
 QWidget* parentWindow() { return QApplication::activeWindow(); }
 
-QString programTitle()
-{
-    const QString t = QGuiApplication::applicationDisplayName();
-    return t.isEmpty() ? QStringLiteral("提示") : t;
-}
+QString programTitle() { return ProgramName(); }
 
 void showOk(QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
@@ -35,6 +34,32 @@ bool askYesNo(const QString& caption, const QString& text)
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+// Icons by kind only: the system's icon and type look-ups sniff a file's contents (open, read,
+// close), and any close of the database file by this process drops SQLite's POSIX locks.
+class PlainIcons : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType t) const override { return QFileIconProvider().icon(t); }
+    QIcon icon(const QFileInfo& info) const override
+    {
+        return icon(info.isDir() ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("文件夹");
+        return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix().toUpper() + QStringLiteral(" 文件");
+    }
+};
+
+// Qt's own dialog (a native one reads icons and contents as it likes), in Chinese.
+void prepareFileDialog(QFileDialog& dlg)
+{
+    static PlainIcons icons;
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
+    dlg.setIconProvider(&icons);
 }
 
 QtDialogService& builtIn()
@@ -64,9 +89,24 @@ void QtDialogService::error(const QString& text) { showOk(QMessageBox::Critical,
 
 bool QtDialogService::question(const QString& text, const QString& caption) { return askYesNo(caption, text); }
 
+DialogService::Choice QtDialogService::yesNoCancel(const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parentWindow());
+    QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Choice::Yes;
+    return box.clickedButton() == no ? Choice::No : Choice::Cancel;
+}
+
 QString QtDialogService::openFile(const QString& caption, const QString& filter)
 {
     QFileDialog dlg(parentWindow(), caption, QString(), filter);
+    prepareFileDialog(dlg);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
@@ -77,6 +117,7 @@ QString QtDialogService::openFile(const QString& caption, const QString& filter)
 QString QtDialogService::saveFile(const QString& caption, const QString& filter, const QString& defaultSuffix)
 {
     QFileDialog dlg(parentWindow(), caption, QString(), filter);
+    prepareFileDialog(dlg);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     // The callers ask their own overwrite question with their own words.

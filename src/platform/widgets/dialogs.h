@@ -20,6 +20,9 @@ public:
     virtual void error(const QString& text) = 0;
     // Yes/No with a caption; true only for Yes.
     virtual bool question(const QString& text, const QString& caption) = 0;
+    // 是/否/取消, e.g. whether to save changes before a window closes.
+    enum class Choice { Yes, No, Cancel };
+    virtual Choice yesNoCancel(const QString& text, const QString& caption) = 0;
     // Empty text when cancelled.
     virtual QString openFile(const QString& caption, const QString& filter) = 0;
     // Empty text when cancelled. Never asks about overwriting: the caller decides that.
@@ -29,7 +32,9 @@ public:
     virtual QString inputText(const QString& caption, const QString& label, const QString& text, bool* ok) = 0;
 };
 
-// Message boxes and file dialogs of Qt with Chinese button texts.
+// Message boxes and file dialogs of Qt with Chinese button texts. The file dialogs are Qt's own
+// and never read a file's contents or icon: opening and closing the embedded database file
+// outside SQLite would drop SQLite's locks on it.
 class QtDialogService : public DialogService {
 public:
     void info(const QString& text, const QString& caption) override;
@@ -37,6 +42,7 @@ public:
     void message(const QString& text) override;
     void error(const QString& text) override;
     bool question(const QString& text, const QString& caption) override;
+    Choice yesNoCancel(const QString& text, const QString& caption) override;
     QString openFile(const QString& caption, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& filter, const QString& defaultSuffix) override;
     QString inputText(const QString& caption, const QString& label, const QString& text, bool* ok) override;
@@ -50,5 +56,10 @@ std::unique_ptr<DialogService> installDialogs(std::unique_ptr<DialogService> ser
 // The tool service's names for the two most used boxes.
 inline void Info(const QString& text, const QString& caption) { dialogs().info(text, caption); }
 inline bool Confirm(const QString& text) { return dialogs().confirm(text); }
+// Every delete asks first, under the caption "提示".
+inline bool ConfirmDelete(const QString& text = QStringLiteral("删除当前记录吗？"))
+{
+    return dialogs().confirm(text, QStringLiteral("提示"));
+}
 
 } // namespace pm

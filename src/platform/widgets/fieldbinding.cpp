@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace pm {
 
@@ -275,6 +278,77 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+void orderTabsNow(QWidget* form)
+{
+    struct Stop {
+        QWidget* w;
+        QRect r;
+    };
+    QList<Stop> stops;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->isWindow() || !w->isVisibleTo(form) || w->focusProxy())
+            continue;
+        bool inner = false;   // the editor of a spin or combo box, a grid's cell editor
+        for (QWidget* p = w->parentWidget(); p && p != form && !inner; p = p->parentWidget())
+            inner = qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractItemView*>(p)
+                    || p->isWindow();
+        if (!inner)
+            stops << Stop{w, QRect(w->mapTo(form, QPoint(0, 0)), w->size())};
+    }
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.r.center().y() < b.r.center().y(); });
+    // A control starts a new row when its middle lies below the row's first control.
+    QList<QList<Stop>> rows;
+    for (const Stop& s : stops) {
+        if (rows.isEmpty() || s.r.center().y() > rows.last().first().r.bottom())
+            rows.append(QList<Stop>());
+        rows.last() << s;
+    }
+    QWidget* prev = nullptr;
+    for (auto& row : rows) {
+        std::stable_sort(row.begin(), row.end(), [](const Stop& a, const Stop& b) { return a.r.x() < b.r.x(); });
+        for (const Stop& s : row) {
+            if (prev)
+                QWidget::setTabOrder(prev, s.w);
+            prev = s.w;
+        }
+    }
+}
+
+class TabOrderOnShow : public QObject {
+public:
+    explicit TabOrderOnShow(QWidget* form) : QObject(form)
+    {
+        setObjectName(QStringLiteral("pmTabOrderOnShow"));
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o == parent()) {
+            auto* form = static_cast<QWidget*>(o);
+            form->removeEventFilter(this);
+            orderTabsNow(form);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TabInLayoutOrder(QWidget* form)
+{
+    if (!form || form->findChild<QObject*>(QStringLiteral("pmTabOrderOnShow"), Qt::FindDirectChildrenOnly))
+        return;
+    if (form->isVisible())
+        orderTabsNow(form);
+    else
+        new TabOrderOnShow(form);
+}
 
 void installEnterMovesNext(QWidget* form)
 {

@@ -66,4 +66,9 @@ private:
 // "pmKeepEnter" set keep their own Enter.
 void installEnterMovesNext(QWidget* form);
 
+// Tab (and so Enter) walks the form's controls as they are laid out: row by row from the top,
+// left to right in a row, each grid or compound box one stop. Set when the form is first shown,
+// when every control has its place.
+void TabInLayoutOrder(QWidget* form);
+
 } // namespace pm

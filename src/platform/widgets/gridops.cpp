@@ -80,10 +80,10 @@ void GridEnterNext(DataGrid& grid)
     grid.setCurrentColumn(col);
 }
 
-bool PostPending(DataGrid* grid)
+void CommitOpenEditor(DataGrid* grid)
 {
-    // A cell still being typed in belongs to the row too. Its editor is a child of the
-    // viewport; the focus may be inside it or already on the button that was pressed.
+    // Its editor is a child of the viewport; the focus may be inside it or already on the
+    // button that was pressed.
     QWidget* editor = nullptr;
     for (QWidget* c : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (c->isVisible())
@@ -93,6 +93,11 @@ bool PostPending(DataGrid* grid)
         QMetaObject::invokeMethod(grid, "closeEditor", Q_ARG(QWidget*, editor),
                                   Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
     }
+}
+
+bool PostPending(DataGrid* grid)
+{
+    CommitOpenEditor(grid);   // a cell still being typed in belongs to the row too
     DataSet* ds = grid->dataSet();
     if (!ds || !ds->isOpen())
         return true;

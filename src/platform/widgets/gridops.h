@@ -32,6 +32,8 @@ void GridEnterNext(DataGrid& grid);
 // Posts what is pending in an entry grid: a cell still being typed in goes to its row first,
 // then the row is posted. False when the row was refused (the refusal has been shown).
 bool PostPending(DataGrid* grid);
+// A cell still being typed in handed to its row.
+void CommitOpenEditor(DataGrid* grid);
 
 // A status bar panel following the data set: "当前数据：【n/m】" after every move; an empty
 // list shows nothing rather than the last position.

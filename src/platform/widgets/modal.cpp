@@ -1,5 +1,7 @@
 #include "modal.h"
 
+#include "fieldbinding.h"
+
 #include <QDialog>
 
 namespace pm {
@@ -14,6 +16,7 @@ ModalHandler& handler()
 
 int ExecModal(QDialog* dialog)
 {
+    TabInLayoutOrder(dialog);
     if (!handler())
         return dialog->exec();
     dialog->show();

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "gridops.h"
 #include "screenerrors.h"
+#include "unsavedguard.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 
@@ -56,6 +57,8 @@ RecordNavigator::RecordNavigator(DataGrid* grid, const Question& deleteQuestion,
         connect(ds, &DataSet::rowRemoved, this, &RecordNavigator::updateButtons);
     }
     updateButtons();
+    if (QWidget* w = parent ? parent->window() : nullptr; w && w->isWindow() && w != this)
+        UnsavedGuard::of(w)->watch(grid_);
 }
 
 QAction* RecordNavigator::add(Button button, const char* name, const QString& text, const QString& tip,

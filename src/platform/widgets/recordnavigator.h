@@ -28,10 +28,11 @@ public:
     // What "删除" asks before a stored row goes; each screen asks its own question.
     struct Question {
         QString text;
-        QString caption = QStringLiteral("确认");
+        QString caption = QStringLiteral("提示");
     };
 
-    // Works on the grid's data set as it is set when the navigator is made.
+    // Works on the grid's data set as it is set when the navigator is made. A row typed in and
+    // not posted is asked about before the window closes (UnsavedGuard).
     RecordNavigator(DataGrid* grid, const Question& deleteQuestion, Buttons buttons = All, QWidget* parent = nullptr);
 
     QAction* action(Button button) const;

@@ -1,5 +1,6 @@
 #include "reportscreen.h"
 
+#include "dateedit.h"
 #include "dialogs.h"
 #include "flowlayout.h"
 #include "gridcolumns.h"
@@ -16,7 +17,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -42,12 +42,10 @@ bool isTotalText(const QVariant& v)
     return s == QStringLiteral("合计") || s == QStringLiteral("合  计");
 }
 
-QDateEdit* newDateEdit(QWidget* parent, const QDate& value)
+DateEdit* newDateEdit(QWidget* parent, const QDate& value)
 {
-    auto* e = new QDateEdit(parent);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setDate(value);
+    auto* e = new DateEdit(parent);
+    e->setValue(value);
     e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("2000-00-00")) + 40);
     return e;
 }
@@ -147,9 +145,9 @@ void ReportScreen::addDateRange(const QString& text, const QString& toText, cons
     const QDate today = db_.serverDate();
     fromName_ = fromName;
     toName_ = toName;
-    QDateEdit* from = newDateEdit(this, TKVNTOOL::MonthStart(today));
+    DateEdit* from = newDateEdit(this, TKVNTOOL::MonthStart(today));
     from->setObjectName(fromName);
-    QDateEdit* to = newDateEdit(this, today);
+    DateEdit* to = newDateEdit(this, today);
     to->setObjectName(toName);
     group({label(text, from, fromName), from, label(toText, to, toName), to});
 }
@@ -164,16 +162,16 @@ void ReportScreen::setRange(const QDate& from, const QDate& to)
     setDate(toName_, to);
 }
 
-QDateEdit* ReportScreen::addDate(const QString& name, const QString& label, const QDate& value)
+DateEdit* ReportScreen::addDate(const QString& name, const QString& label, const QDate& value)
 {
     auto* e = newDateEdit(this, value.isValid() ? value : db_.serverDate());
     addField(label, e, name);
     return e;
 }
 
-QDate ReportScreen::date(const QString& name) const { return need<QDateEdit>(name)->date(); }
+QDate ReportScreen::date(const QString& name) const { return need<DateEdit>(name)->value(); }
 
-void ReportScreen::setDate(const QString& name, const QDate& value) { need<QDateEdit>(name)->setDate(value); }
+void ReportScreen::setDate(const QString& name, const QDate& value) { need<DateEdit>(name)->setValue(value); }
 
 QLineEdit* ReportScreen::addText(const QString& name, const QString& label, int width, std::function<void()> onEnter)
 {

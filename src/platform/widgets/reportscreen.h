@@ -15,7 +15,6 @@ class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -25,6 +24,7 @@ class QVBoxLayout;
 
 namespace pm {
 
+class DateEdit;
 class Db;
 class FlowLayout;
 
@@ -69,7 +69,7 @@ public:
     QDate to() const;
     void setRange(const QDate& from, const QDate& to);
     // One date, the server date unless given.
-    QDateEdit* addDate(const QString& name, const QString& label, const QDate& value = {});
+    DateEdit* addDate(const QString& name, const QString& label, const QDate& value = {});
     QDate date(const QString& name) const;
     void setDate(const QString& name, const QDate& value);
     // A text; Enter in it runs onEnter, by default "查找".

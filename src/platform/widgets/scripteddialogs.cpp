@@ -1,5 +1,7 @@
 #include "scripteddialogs.h"
 
+#include "chineseui.h"
+
 #include <QDebug>
 
 namespace pm {
@@ -61,9 +63,19 @@ bool ScriptedDialogs::confirm(const QString& text, const QString& caption)
     return nextAnswer(text);
 }
 
-void ScriptedDialogs::message(const QString& text) { record(Kind::Message, text, QString()); }
+void ScriptedDialogs::message(const QString& text) { record(Kind::Message, text, ProgramName()); }
 
-void ScriptedDialogs::error(const QString& text) { record(Kind::Error, text, QString()); }
+void ScriptedDialogs::error(const QString& text) { record(Kind::Error, text, ProgramName()); }
+
+DialogService::Choice ScriptedDialogs::yesNoCancel(const QString& text, const QString& caption)
+{
+    record(Kind::YesNoCancel, text, caption);
+    if (choices_.isEmpty()) {
+        fail(text);
+        return Choice::Cancel;
+    }
+    return choices_.dequeue();
+}
 
 bool ScriptedDialogs::question(const QString& text, const QString& caption)
 {

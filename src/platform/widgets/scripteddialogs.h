@@ -14,7 +14,7 @@ namespace pm {
 // its own checks instead of hanging in a modal box.
 class ScriptedDialogs : public DialogService {
 public:
-    enum class Kind { Info, Confirm, Message, Error, Question, OpenFile, SaveFile, InputText };
+    enum class Kind { Info, Confirm, Message, Error, Question, YesNoCancel, OpenFile, SaveFile, InputText };
     struct Entry {
         Kind kind;
         QString text;     // the message; for file dialogs the filter, for input the label
@@ -24,6 +24,8 @@ public:
     // Answers for confirm() and question(), in order.
     void answer(bool yes) { answers_.enqueue(yes); }
     void answer(std::initializer_list<bool> yes);
+    // Answers for yesNoCancel(), in order; with none queued it is Cancel, losing nothing.
+    void choose(Choice c) { choices_.enqueue(c); }
     // Answers for openFile() and saveFile(); an empty path cancels.
     void choosePath(const QString& path) { paths_.enqueue(path); }
     // Answers for inputText(); a null QString cancels.
@@ -36,7 +38,7 @@ public:
     // Texts of the calls made with no answer queued.
     const QStringList& unexpected() const { return unexpected_; }
     // Answers queued and not used yet.
-    int pending() const { return int(answers_.size() + paths_.size() + inputs_.size()); }
+    int pending() const { return int(answers_.size() + choices_.size() + paths_.size() + inputs_.size()); }
     // Forgets what was recorded (the queued answers stay).
     void clear();
 
@@ -45,6 +47,7 @@ public:
     void message(const QString& text) override;
     void error(const QString& text) override;
     bool question(const QString& text, const QString& caption) override;
+    Choice yesNoCancel(const QString& text, const QString& caption) override;
     QString openFile(const QString& caption, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& filter, const QString& defaultSuffix) override;
     QString inputText(const QString& caption, const QString& label, const QString& text, bool* ok) override;
@@ -58,6 +61,7 @@ private:
     QList<Entry> entries_;
     QStringList unexpected_;
     QQueue<bool> answers_;
+    QQueue<Choice> choices_;
     QQueue<QString> paths_;
     QQueue<QString> inputs_;
 };

@@ -123,9 +123,12 @@ void Tfrm_login::BitBtn1Click()
         if (r.refusal == LoginResult::WrongPassword) {
             throttle_.failed();
             Info(r.message, QStringLiteral("提示"));
-        }
-        else
+            // The next try starts on an empty box rather than on the wrong characters.
+            edtPassword_->clear();
+            edtPassword_->setFocus();
+        } else {
             dialogs().message(r.message);
+        }
         return;
     }
     throttle_.succeeded();

@@ -20,9 +20,10 @@ Tfrm_xtpz::Tfrm_xtpz(Db& db, QWidget* parent) : QDialog(parent), db_(db)
 
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("grid"));
-    grid_->setColumns({Col(QStringLiteral("ID"), QStringLiteral("ID"), 40), Col(QStringLiteral("SNAME"), QStringLiteral("SNAME"), 90),
-                       Col(QStringLiteral("SMC"), QStringLiteral("SMC"), 300),
-                       Col(QStringLiteral("SVALUE"), QStringLiteral("SVALUE"), 70).editable()});
+    grid_->setColumns({Col(QStringLiteral("ID"), QStringLiteral("编号"), 40),
+                       Col(QStringLiteral("SNAME"), QStringLiteral("参数名称"), 90),
+                       Col(QStringLiteral("SMC"), QStringLiteral("参数说明"), 300),
+                       Col(QStringLiteral("SVALUE"), QStringLiteral("参数值"), 70).editable()});
 
     ds_.beforePost = [this](DataSet& ds) {
         bool ok = false;

@@ -96,7 +96,7 @@ void Tfrm_yhy::actDeleteExecute()
         Info(refusal, QStringLiteral("提示"));
         return;
     }
-    if (!Confirm(QStringLiteral("是否删除当前记录")))
+    if (!ConfirmDelete(QStringLiteral("是否删除当前记录")))
         return;
     const int id = ds_.asInt(QStringLiteral("autoid"));
     if (!RunCommand(db_, [&] { DeleteOperator(db_, id); }, &ShowError))
