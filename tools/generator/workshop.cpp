@@ -146,7 +146,7 @@ private:
                 throw Error(u"错误:数据库中已有单据，未做任何改动"_s);
     }
 
-    inline static const QStringList kWorkTables{u"gen_p"_s, u"gen_n"_s, u"gen_day"_s, u"gen_ritem"_s, u"gen_leaf"_s,
+    inline static const QStringList kWorkTables{u"gen_p"_s, u"gen_n"_s, u"gen_k"_s, u"gen_day"_s, u"gen_ritem"_s, u"gen_leaf"_s,
                                                 u"gen_worker"_s, u"gen_unit"_s, u"gen_wh"_s, u"gen_dw"_s, u"gen_sheet"_s,
                                                 u"gen_line"_s, u"gen_note0"_s, u"gen_note"_s};
 
@@ -157,6 +157,7 @@ private:
             u"create table gen_p (seed bigint, nd integer, ns integer, nin integer, nplan integer, openday integer, "
             "auditday integer, nritem integer, nleaf integer, nworker integer, nunit integer, nwh integer, ndw integer)"_s,
             u"create table gen_n (i integer primary key)"_s,
+            u"create table gen_k (i integer primary key)"_s,
             u"create table gen_day (n integer primary key, d %1, ymd varchar(8))"_s.arg(dateType),
             u"create table gen_ritem (k integer primary key, id integer, route integer, mat integer, nsteps integer)"_s,
             u"create table gen_leaf (k integer primary key, id integer, price numeric(18,4), wh integer)"_s,
@@ -185,14 +186,18 @@ private:
         }
         day.flush();
         sheets_ = std::max(1, int(std::lround(10000 * size_.years)));
-        inNotes_ = std::max(1, int(std::lround(14500 * size_.years)));
+        inNotes_ = std::max(1, int(std::lround(15000 * size_.years)));
         const int count = std::max({sheets_, inNotes_, days_, 1000});
         db_.execCount(u"insert into gen_n (i) with recursive c(i) as (select 1 union all select i + 1 from c where i < ?) "
                       "select i from c"_s,
                       {count});
         // Fresh tables have no statistics inside the transaction: without them the server
         // guesses large row counts and spends seconds compiling plans for a few thousand rows.
+        // Rows per line or note (one or two issues, up to 15 stock lines) come from a short table
+        // of their own, so no plan can make that join a scan of the long one.
+        db_.execCount(u"insert into gen_k (i) select i from gen_n where i <= 16"_s);
         db_.execCount(u"analyze gen_n"_s);
+        db_.execCount(u"analyze gen_k"_s);
         db_.execCount(u"analyze gen_day"_s);
         step(u"工作表"_s, count);
     }
@@ -446,8 +451,8 @@ private:
              u"insert into gen_line (l, s, xh, gxbh, whf, endgx, dn, qty, nis, nin, rate, unitk, wll) "
              "select row_number() over (order by g.s, st.gy_xh), g.s, st.gy_xh, st.GY_GXBH, c.whf, "
              "case when st.gy_xh = g.nsteps then 1 else 0 end, g.dn + st.gy_xh - 1, g.qty, "
-             "1 + case when "_s + pick(u"g.s * 16 + st.gy_xh"_s, 4, u"3"_s) + u" = 0 then 1 else 0 end, "
-             "1 + case when "_s + pick(u"g.s * 16 + st.gy_xh"_s, 5, u"3"_s) + u" = 0 then 1 else 0 end, "
+             "1 + case when "_s + pick(u"g.s * 16 + st.gy_xh"_s, 4, u"5"_s) + u" < 2 then 1 else 0 end, "
+             "1 + case when "_s + pick(u"g.s * 16 + st.gy_xh"_s, 5, u"5"_s) + u" < 2 then 1 else 0 end, "
              "(select q.DJJE from JC_GXDEINFO q where q.GXBH = st.GY_GXBH and q.WPID = g.wpid order by q.AUTOID limit 1), "
              "1 + "_s + pick(u"g.s * 16 + st.gy_xh"_s, 6, u"p.nunit"_s) + u", "
              "sum(case when c.whf = 1 and g.dn + st.gy_xh - 1 <= p.nd - 1 then 1 else 0 end) over "
@@ -472,7 +477,7 @@ private:
              "select row_number() over (order by l.l, k.i), l.l, l.s, "_s + issueWorker + u", d.d, l.qty / l.nis, '', g.wpid, "
              "l.gxbh, g.rwdh, 0, case when l.whf = 1 then l.wll else 0 end, "
              "case when l.dn + 2 <= p.nd - 1 then l.qty / l.nis else 0 end "
-             "from gen_line l "_s + p + u" join gen_n k on k.i <= l.nis join gen_sheet g on g.s = l.s join gen_day d on d.n = l.dn "
+             "from gen_line l "_s + p + u" join gen_k k on k.i <= l.nis join gen_sheet g on g.s = l.s join gen_day d on d.n = l.dn "
              "join gen_unit u on u.k = l.unitk join gen_worker w on w.k = 1 + "_s + pick(u"l.l * 4 + k.i"_s, 7, u"p.nworker"_s)
                  + u" where l.dn <= p.nd - 1"_s);
         // Intakes a day later from the same hands; now and then a piece scrapped.
@@ -484,7 +489,7 @@ private:
              "select row_number() over (order by l.l, k.i), l.l, l.s, "_s + issueWorker + u", d.d, l.qty / l.nin - "_s + scrap
                  + u", 0, "_s + scrap + u", '', g.wpid, l.gxbh, g.rwdh, coalesce(l.rate, 0) * (l.qty / l.nin - "_s + scrap
                  + u"), 0, 0, 0, coalesce(l.rate, 0), 0, case when l.dn + 1 < p.auditday then 1 else 0 end, 0, 0, 1 "
-                   "from gen_line l "_s + p + u" join gen_n k on k.i <= l.nin join gen_sheet g on g.s = l.s "
+                   "from gen_line l "_s + p + u" join gen_k k on k.i <= l.nin join gen_sheet g on g.s = l.s "
                    "join gen_day d on d.n = l.dn + 1 join gen_unit u on u.k = l.unitk join gen_worker w on w.k = 1 + "_s
                  + pick(who, 7, u"p.nworker"_s) + u" where l.dn + 2 <= p.nd - 1"_s);
         exec(u"外协发料单"_s,
@@ -555,7 +560,7 @@ private:
              "sub_fzsl, sub_dfb, sub_ckdj, sub_js, sub_x1, sub_x2, sub_ddid, sub_ddsubid, sub_ddbh, sub_chk) "
              "select a.id, f.id, "_s + qty + u", 1, f.price, "_s + qty + u" * f.price, f.price, '', ? || d.ymd || "_s
                  + padSql(u"k.i"_s, 2) + u", '', 0, 0, f.price, "_s + qty + u", 0, 0, 0, 0, '', 0 "
-                 "from gen_note a "_s + p + u" join gen_n k on k.i <= a.nl join gen_day d on d.n = a.dn "
+                 "from gen_note a "_s + p + u" join gen_k k on k.i <= a.nl join gen_day d on d.n = a.dn "
                  "join gen_leaf f on f.k = 1 + "_s + pick(u"a.src * 16 + k.i"_s, 19, u"p.nleaf"_s)
                  + u" where a.kind = 0 order by a.id, k.i"_s,
              {u"P"_s});
