@@ -96,9 +96,16 @@ public:
         Transaction tx(db_);
         workTables();
         masterData();
+        // A million rows go in far faster without their indexes, which are built again
+        // afterwards from their own definitions (the unique ones then check the numbers).
+        const QStringList indexes = dropIndexes(kDocumentTables);
         production();
         stock();
         cards();
+        for (const QString& ddl : indexes)
+            db_.execCount(ddl);
+        step(u"索引"_s, indexes.size());
+        rollUps();
         counters();
         // Statistics for the rows just written, so the client's first statements (and the
         // checks below) are planned for what the tables now hold.
@@ -144,6 +151,29 @@ private:
                                  u"dbjlsub"_s, u"SC_JHJGD"_s, u"GX_GXJG"_s, u"sys_yj"_s})
             if (db_.scalar(u"select count(*) from "_s + t).toInt() > 0)
                 throw Error(u"错误:数据库中已有单据，未做任何改动"_s);
+    }
+
+    inline static const QStringList kDocumentTables{u"SC_RWD"_s, u"SC_RWDSUB"_s, u"SC_LLD"_s, u"SC_RKD"_s, u"SC_DZ"_s,
+                                                    u"WH_LL"_s, u"dbjl"_s, u"dbjlsub"_s, u"GX_GXJG"_s};
+
+    // Drops the secondary indexes of the tables and hands back the statements that make them.
+    QStringList dropIndexes(const QStringList& tables)
+    {
+        QStringList names, ddl;
+        for (const QString& t : tables) {
+            QSqlQuery q = db_.backend() == Backend::SQLite
+                ? db_.exec(u"select name, sql from sqlite_master where type = 'index' and lower(tbl_name) = lower(?) "
+                           "and sql is not null"_s, {t})
+                : db_.exec(u"select indexname, indexdef from pg_indexes where schemaname = current_schema() "
+                           "and tablename = lower(?) and indexname not in (select conname from pg_constraint)"_s, {t});
+            while (q.next()) {
+                names << q.value(0).toString();
+                ddl << q.value(1).toString();
+            }
+        }
+        for (const QString& n : names)
+            db_.execCount(u"drop index "_s + n);
+        return ddl;
     }
 
     inline static const QStringList kWorkTables{u"gen_p"_s, u"gen_n"_s, u"gen_k"_s, u"gen_day"_s, u"gen_ritem"_s, u"gen_leaf"_s,
@@ -508,6 +538,10 @@ private:
              "dz_cztksl) select SUB_FID, ID, ?, SUB_RKRQ, SUB_RWDH, SUB_CZY, SUB_WPID, SUB_GXBH, SUB_ZPSL, SUB_HYPSL, SUB_PFSL, "
              "sub_cztksl from SC_RKD order by ID"_s,
              {TSC_DZ::IntakeKind});
+    }
+
+    void rollUps()
+    {
         // The figures the objects roll up after every store, rolled up once for all rows.
         exec(u"工序行合计"_s,
              u"update SC_RWDSUB set SUB_TLSL = (select round(coalesce(sum(l.SUB_LLSL), 0), 4) from SC_LLD l where l.SUB_FID = SC_RWDSUB.ID), "
