@@ -1,5 +1,8 @@
-// Database administration: creates the schema, the seed rows and the demo workshop.
+// Database administration: creates the schema, the seed rows and the demo workshop; generates
+// a large workshop; checks that a database's figures agree.
 #include "data/schema/installer.h"
+#include "generator/invariants.h"
+#include "generator/workshop.h"
 #include "platform/core/error.h"
 
 #include <QCommandLineParser>
@@ -16,17 +19,24 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "pmadmin create [--demo] (--sqlite FILE | --pg \"host=.. port=.. dbname=.. user=..\" | --ini sysfile.ini)\n"
-        "pmadmin demo   (--sqlite FILE | --pg ... | --ini ...)   load the demo workshop into a new database"));
+        "pmadmin demo   (--sqlite FILE | --pg ... | --ini ...)   load the demo workshop into a new database\n"
+        "pmadmin generate --years N [--seed S] [--last-day YYYY-MM-DD] [--demo] (--sqlite FILE | --pg ... | --ini ...)\n"
+        "               write N years of a workshop's history (creates the tables first on an empty database)\n"
+        "pmadmin check  (--sqlite FILE | --pg ... | --ini ...)   list the figures that do not agree"));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create | demo"));
+    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create | demo | generate | check"));
     p.addOption({QStringLiteral("sqlite"), QStringLiteral("SQLite database file"), QStringLiteral("file")});
     p.addOption({QStringLiteral("pg"), QStringLiteral("PostgreSQL connection (libpq key=value; password from PGPASSWORD or ~/.pgpass)"), QStringLiteral("conninfo")});
     p.addOption({QStringLiteral("ini"), QStringLiteral("settings file with a [connection] section"), QStringLiteral("file")});
     p.addOption({QStringLiteral("demo"), QStringLiteral("also load the demo workshop")});
+    p.addOption({QStringLiteral("years"), QStringLiteral("years of history to generate (a fraction for weeks)"), QStringLiteral("N")});
+    p.addOption({QStringLiteral("seed"), QStringLiteral("seed of the generated workshop (default 1)"), QStringLiteral("S")});
+    p.addOption({QStringLiteral("last-day"), QStringLiteral("last day of the generated history (default yesterday)"), QStringLiteral("date")});
     p.process(app);
 
     const QStringList args = p.positionalArguments();
-    if (args.size() != 1 || (args[0] != QLatin1String("create") && args[0] != QLatin1String("demo"))) {
+    const QStringList commands{QStringLiteral("create"), QStringLiteral("demo"), QStringLiteral("generate"), QStringLiteral("check")};
+    if (args.size() != 1 || !commands.contains(args[0])) {
         err << p.helpText();
         return 2;
     }
@@ -61,6 +71,36 @@ int main(int argc, char** argv)
                 << "seed: " << r.seedStatements << " statements (permissions, settings, counters, administrator 00)\n";
             if (r.demoStatements)
                 out << "demo workshop: " << r.demoStatements << " statements\n";
+        } else if (args[0] == QLatin1String("generate")) {
+            WorkshopSize size;
+            bool ok = true;
+            size.years = p.value(QStringLiteral("years")).toDouble(&ok);
+            if (!ok || size.years <= 0 || size.years > 50) {
+                err << "--years N: a number of years above 0\n";
+                return 2;
+            }
+            if (p.isSet(QStringLiteral("seed")))
+                size.seed = p.value(QStringLiteral("seed")).toUInt(&ok);
+            if (p.isSet(QStringLiteral("last-day")))
+                size.lastDay = QDate::fromString(p.value(QStringLiteral("last-day")), Qt::ISODate);
+            if (!ok || (p.isSet(QStringLiteral("last-day")) && !size.lastDay.isValid())) {
+                err << "--seed S: a whole number; --last-day: YYYY-MM-DD\n";
+                return 2;
+            }
+            if (db.tableNames().isEmpty())
+                inst.create(p.isSet(QStringLiteral("demo")));
+            GenerateWorkshop(db, size, [&](const QString& step, qint64 rows, double seconds) {
+                out << QString::asprintf("[%7.1f s] ", seconds) << step;
+                if (rows >= 0)
+                    out << ": " << rows;
+                out << Qt::endl;
+            });
+        } else if (args[0] == QLatin1String("check")) {
+            const auto failed = CheckInvariants(db);
+            for (const auto& f : failed)
+                out << f.name << ": " << f.count << "\n";
+            out << (failed.isEmpty() ? "全部一致\n" : "以上各项不一致\n");
+            return failed.isEmpty() ? 0 : 1;
         } else {
             out << "demo workshop: " << inst.loadDemo() << " statements loaded into " << cs.describe() << "\n";
         }

@@ -82,6 +82,44 @@ private slots:
         QCOMPARE(ds.recNo(), 0);
     }
 
+    // Rows are stored by column: whatever kinds one column mixes, each cell reads back as the
+    // value that went in, type and nullness included, also after edits change its kind.
+    void cellsReadBackAsStored()
+    {
+        const QDateTime local(QDate(2024, 5, 6), QTime(7, 8, 9));
+        const QVariantList cells{qlonglong(7), 2.5, QStringLiteral("车床"), QStringLiteral("车床"), QString(""),
+                                 QVariant(QMetaType(QMetaType::QString)), QDate(2024, 1, 2),
+                                 QVariant(QMetaType(QMetaType::QDate)), local, local.toUTC(), true, 42,
+                                 QByteArray("xy"), QVariant(), QVariant(QMetaType(QMetaType::Double)), -0.125};
+        DataSet ds;
+        ds.setColumns({QStringLiteral("mixed"), QStringLiteral("same")});
+        for (const QVariant& v : cells)
+            ds.appendRow({v, v});
+        QCOMPARE(ds.recordCount(), int(cells.size()));
+        const auto check = [&](int row, const QVariant& v) {
+            const QVariant got = ds.value(row, QStringLiteral("mixed"));
+            QVERIFY2(got.typeId() == v.typeId() && got.isNull() == v.isNull() && got == v,
+                     qPrintable(QStringLiteral("row %1: %2").arg(row).arg(displayText(v))));
+        };
+        for (int r = 0; r < int(cells.size()); ++r)
+            check(r, cells[r]);
+
+        // A number column given a text, a date and a null, then put back by cancel.
+        DataSet nums;
+        nums.setColumns({QStringLiteral("qty")});
+        for (int k = 0; k < 3; ++k)
+            nums.appendRow({double(k) + 0.5});
+        for (const QVariant& v : {QVariant(QStringLiteral("十")), QVariant(QDate(2024, 2, 3)), QVariant()}) {
+            nums.moveTo(1);
+            nums.setValue(QStringLiteral("qty"), v);
+            QCOMPARE(nums.value(1, QStringLiteral("qty")), v);
+            QCOMPARE(nums.value(1, QStringLiteral("qty")).typeId(), v.typeId());
+            nums.cancel();
+            QCOMPARE(nums.value(1, QStringLiteral("qty")), QVariant(1.5));
+        }
+        QCOMPARE(nums.sum(QStringLiteral("qty")), 4.5);
+    }
+
     void masterDetailReopensOnScroll()
     {
         test::TestDb t;

@@ -89,30 +89,32 @@ int DataSet::open(Db& db, const QString& sql, const QVariantList& binds)
     binds_ = binds;
 
     QStringList names;
-    std::vector<QVariantList> rows;
+    std::vector<ColumnStore> cols;
+    int count = 0;
     {
         QSqlQuery q = db.exec(sql, binds, true);
         const QSqlRecord rec = q.record();
         const int n = rec.count();
         for (int i = 0; i < n; ++i)
             names << rec.fieldName(i);
+        cols.resize(size_t(n));
         while (q.next()) {
-            QVariantList row;
-            row.reserve(n);
             for (int i = 0; i < n; ++i) {
-                QVariant v = q.value(i);
-                if (v.typeId() == QMetaType::Double && !v.isNull())
-                    v = toNumber(v);
-                row.append(std::move(v));
+                const QVariant v = q.value(i);
+                cols[size_t(i)].append(v.typeId() == QMetaType::Double && !v.isNull() ? QVariant(toNumber(v)) : v);
             }
-            rows.push_back(std::move(row));
+            ++count;
         }
         q.finish();
+        for (ColumnStore& c : cols)
+            c.squeeze();
     }
 
     emit aboutToReset();
     names_ = names;
-    rows_ = std::move(rows);
+    cols_ = std::move(cols);
+    rows_.resize(size_t(count));
+    std::iota(rows_.begin(), rows_.end(), 0);
     resetStorage();
     open_ = true;
     try {
@@ -152,6 +154,7 @@ void DataSet::close()
     backup_.clear();
     open_ = false;
     names_.clear();
+    cols_.clear();
     rows_.clear();
     view_.clear();
     resetStorage();
@@ -170,6 +173,7 @@ void DataSet::setColumns(const QStringList& names)
     sql_.clear();
     emit aboutToReset();
     names_ = names;
+    cols_.assign(size_t(names.size()), ColumnStore());
     resetStorage();
     open_ = true;
     emit reset();
@@ -182,7 +186,7 @@ void DataSet::appendRow(const QVariantList& values)
         throw notOpen();
     QVariantList row = values;
     row.resize(names_.size());
-    rows_.push_back(std::move(row));
+    rows_.push_back(addSlot(row));
     if (filter_ || masterTest_ || !sortKeys_.empty()) {
         refreshView();
         return;
@@ -193,6 +197,28 @@ void DataSet::appendRow(const QVariantList& values)
     emit rowInserted(at);
     if (cur_ < 0)
         announceCurrent(0, -1, true);
+}
+
+int DataSet::addSlot(const QVariantList& values)
+{
+    for (size_t f = 0; f < cols_.size(); ++f)
+        cols_[f].append(values.value(int(f)));
+    return cols_.empty() ? int(rows_.size()) : cols_[0].size() - 1;
+}
+
+QVariantList DataSet::slotValues(int slot) const
+{
+    QVariantList out;
+    out.reserve(int(cols_.size()));
+    for (const ColumnStore& c : cols_)
+        out.append(c.at(slot));
+    return out;
+}
+
+void DataSet::setSlotValues(int slot, const QVariantList& values)
+{
+    for (size_t f = 0; f < cols_.size(); ++f)
+        cols_[f].set(slot, values.value(int(f)));
 }
 
 void DataSet::resetStorage()
@@ -249,7 +275,7 @@ QVariant DataSet::rawValue(int row, int field) const
     if (row < 0 || row >= recordCount() || field < 0)
         return {};
     if (field < names_.size())
-        return rows_[size_t(physical(row))].at(field);
+        return cols_[size_t(field)].at(slotOf(row));
     const size_t k = size_t(field - names_.size());
     if (k >= derived_.size())
         return {};
@@ -304,8 +330,7 @@ void DataSet::setValue(const QString& name, const QVariant& v)
         throw Error(QStringLiteral("错误:计算字段不能修改: ") + name);
     if (state_ == Browse)
         edit();
-    QVariant& cell = rows_[size_t(physical(cur_))][f];
-    cell = v;
+    cols_[size_t(f)].set(slotOf(cur_), v);
     modified_ = true;
     emit rowChanged(cur_);
 }
@@ -398,7 +423,7 @@ void DataSet::edit()
         append();
         return;
     }
-    backup_ = rows_[size_t(physical(cur_))];
+    backup_ = slotValues(slotOf(cur_));
     modified_ = false;
     setState(Edit);
 }
@@ -435,7 +460,7 @@ void DataSet::cancel()
         dropCurrentRow();
         return;
     }
-    rows_[size_t(physical(row))] = backup_;
+    setSlotValues(slotOf(row), backup_);
     backup_.clear();
     modified_ = false;
     setState(Browse);
@@ -449,7 +474,7 @@ void DataSet::enterNewRow(int at)
         for (int& p : view_)
             if (p >= phys)
                 ++p;
-    rows_.insert(rows_.begin() + phys, QVariantList(names_.size()));
+    rows_.insert(rows_.begin() + phys, addSlot(QVariantList(names_.size())));
     emit rowAboutToBeInserted(at);
     view_.insert(view_.begin() + at, phys);
     emit rowInserted(at);

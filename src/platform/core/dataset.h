@@ -1,4 +1,6 @@
 #pragma once
+#include "columnstore.h"
+
 #include <QDate>
 #include <QHash>
 #include <QObject>
@@ -155,6 +157,10 @@ private:
     int fieldOrThrow(const QString& name) const;
     QVariant rawValue(int row, int field) const;
     void resetStorage();
+    int slotOf(int row) const { return rows_[size_t(physical(row))]; }
+    int addSlot(const QVariantList& values);     // a new stored row, every field given
+    QVariantList slotValues(int slot) const;
+    void setSlotValues(int slot, const QVariantList& values);
     std::vector<int> computeView();
     void installView(std::vector<int> view, int keepPhysical, bool forceScroll);
     void refreshView(bool forceScroll = false);
@@ -174,7 +180,8 @@ private:
     QStringList names_;                 // data fields, as the statement gave them
     QHash<QString, int> index_;         // lower-case name → field index (data, then derived)
     std::vector<Derived> derived_;
-    std::vector<QVariantList> rows_;    // physical rows, data fields only
+    std::vector<ColumnStore> cols_;     // data fields, stored by column
+    std::vector<int> rows_;             // physical rows, as slots of cols_ (load order, inserts)
     std::vector<int> view_;             // visible rows as physical indexes, in display order
     int cur_ = -1;
     bool eof_ = true, bof_ = true;

@@ -1,0 +1,121 @@
+#include "columnstore.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <bit>
+
+namespace pm {
+
+ColumnStore::Cell ColumnStore::box(const QVariant& v)
+{
+    boxed_.push_back(v);
+    return {Boxed, uint64_t(boxed_.size() - 1)};
+}
+
+ColumnStore::Cell ColumnStore::encode(const QVariant& v)
+{
+    const int type = v.typeId();
+    if (v.isNull()) {
+        if (nullType_ < 0)
+            nullType_ = type;
+        return type == nullType_ ? Cell{Null, 0} : box(v);
+    }
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        if (intType_ < 0)
+            intType_ = type;
+        if (type == intType_)
+            return {Int, uint64_t(v.toLongLong())};
+        break;
+    case QMetaType::Double:
+        return {Real, std::bit_cast<uint64_t>(v.toDouble())};
+    case QMetaType::QString: {
+        const QString s = v.toString();
+        if (!squeezed_) {
+            const auto it = pool_.constFind(s);
+            if (it != pool_.constEnd())
+                return {Text, *it};
+            pool_.insert(s, uint32_t(texts_.size()));
+        }
+        texts_.push_back(s);
+        return {Text, uint64_t(texts_.size() - 1)};
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (d.isValid())
+            return {Date, uint64_t(d.toJulianDay())};
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime t = v.toDateTime();
+        if (t.isValid() && t.timeSpec() == Qt::LocalTime)
+            return {DateTime, uint64_t(t.toMSecsSinceEpoch())};
+        break;
+    }
+    case QMetaType::Bool:
+        return {Bool, v.toBool() ? 1u : 0u};
+    default:
+        break;
+    }
+    return box(v);
+}
+
+void ColumnStore::store(int slot, const Cell& c)
+{
+    if (slot == size()) {
+        data_.push_back(c.bits);
+        if (!tags_.empty())
+            tags_.push_back(c.tag);
+        else if (uniform_ == Unset || size() == 1)
+            uniform_ = c.tag;
+        else if (uniform_ != c.tag) {
+            tags_.assign(data_.size(), uniform_);
+            tags_.back() = c.tag;
+        }
+        return;
+    }
+    data_[size_t(slot)] = c.bits;
+    if (tags_.empty() && c.tag != uniform_)
+        tags_.assign(data_.size(), uniform_);
+    if (!tags_.empty())
+        tags_[size_t(slot)] = c.tag;
+}
+
+void ColumnStore::append(const QVariant& v) { store(size(), encode(v)); }
+
+void ColumnStore::set(int slot, const QVariant& v) { store(slot, encode(v)); }
+
+void ColumnStore::squeeze()
+{
+    pool_ = {};
+    squeezed_ = true;
+    data_.shrink_to_fit();
+    tags_.shrink_to_fit();
+    texts_.shrink_to_fit();
+}
+
+QVariant ColumnStore::at(int slot) const
+{
+    const uint64_t bits = data_[size_t(slot)];
+    switch (tagAt(slot)) {
+    case Null: return QVariant(QMetaType(nullType_));
+    case Int:
+        switch (intType_) {
+        case QMetaType::Int: return int(bits);
+        case QMetaType::UInt: return uint(bits);
+        default: return qlonglong(bits);
+        }
+    case Real: return std::bit_cast<double>(bits);
+    case Text: return texts_[size_t(bits)];
+    case Date: return QDate::fromJulianDay(qint64(bits));
+    case DateTime: return QDateTime::fromMSecsSinceEpoch(qint64(bits));
+    case Bool: return bits != 0;
+    case Boxed: return boxed_[size_t(bits)];
+    case Unset: break;
+    }
+    return {};
+}
+
+} // namespace pm
