@@ -68,26 +68,29 @@ void Tsys_yj::ProcessWages()
     // first row), in-house time work at the process's hourly wage, outsourced work at the
     // unit's own fee for item and process (found through the unit's name), paid by weight or
     // by pieces as the fee says. Without a rate the wage is 0 and the unit wage stays as it
-    // was. The lookups sit inside CASE so each intake runs only its own.
+    // was. The lookups sit inside CASE so each intake runs only its own, and the update is
+    // driven by the intake date's index: no join over the whole history.
     const QString fee = QStringLiteral(
         "(select %1 from JC_WHDEINFO f join JC_GXDEINFO q on q.AUTOID=f.sub_fid join JC_RYINFO p on p.rybh=f.sub_rybh "
-        "where q.GXBH=r.SUB_GXBH and q.WPID=r.SUB_WPID and p.ryxm=r.SUB_CZY order by f.autoid limit 1)");
-    const QString lookups = QStringLiteral(
-        "select r.ID, r.sub_lrgz as m, r.SUB_ZPSL as n, r.sub_ljsj as h, r.sub_zl as w, l.SUB_WHF as whf, l.SUB_JSFS as jsfs, "
-        "case when l.SUB_WHF=0 and l.SUB_JSFS=0 then (select q.DJJE from JC_GXDEINFO q where q.GXBH=r.SUB_GXBH "
-        "and q.WPID=r.SUB_WPID order by q.AUTOID limit 1) "
-        "when l.SUB_WHF=0 and l.SUB_JSFS=1 then (select g.xsgz from JC_GXINFO g where g.GXBH=r.SUB_GXBH) end as base, "
-        "case when l.SUB_WHF=1 then ") + fee.arg(QStringLiteral("f.sub_jqgz")) + QStringLiteral(" end as fee, "
-        "case when l.SUB_WHF=1 then ") + fee.arg(QStringLiteral("coalesce(f.sub_zlf,0)")) + QStringLiteral(" end as byweight "
-        "from SC_RKD r left join SC_RWDSUB l on l.ID=r.SUB_FID where r.SUB_RKRQ >= ? and r.SUB_RKRQ < ?");
-    const QString rates = QStringLiteral(
-        "select x.ID, "
-        "case when x.whf=0 and x.jsfs in (0,1) then (case when x.m>0 then x.m when coalesce(x.m,0)=0 then x.base end) "
-        "when x.whf=1 and x.fee is not null then (case when x.m>0 then x.m when coalesce(x.m,0)=0 then x.fee end) end as rate, "
-        "case when x.whf=1 and x.byweight=1 then x.w when x.whf=0 and x.jsfs=1 then x.h else x.n end as qty from (")
-        + lookups + QStringLiteral(") x");
-    run(QStringLiteral("update SC_RKD set sub_gzsh=1, sub_jqdj=coalesce(k.rate, SC_RKD.sub_jqdj), sub_jqgz=coalesce(k.rate*k.qty, 0) "
-                       "from (") + rates + QStringLiteral(") k where SC_RKD.ID=k.ID"),
+        "where q.GXBH=SC_RKD.SUB_GXBH and q.WPID=SC_RKD.SUB_WPID and p.ryxm=SC_RKD.SUB_CZY order by f.autoid limit 1)");
+    // Rate and quantity are worked out once per intake, beside its process row (always one row,
+    // also for an intake whose line is gone), and give unit wage and wage together.
+    const QString rate = QStringLiteral(
+        "case when l.SUB_WHF=0 and l.SUB_JSFS in (0,1) and SC_RKD.sub_lrgz>0 then SC_RKD.sub_lrgz "
+        "when l.SUB_WHF=0 and l.SUB_JSFS=0 and coalesce(SC_RKD.sub_lrgz,0)=0 then (select q.DJJE from JC_GXDEINFO q "
+        "where q.GXBH=SC_RKD.SUB_GXBH and q.WPID=SC_RKD.SUB_WPID order by q.AUTOID limit 1) "
+        "when l.SUB_WHF=0 and l.SUB_JSFS=1 and coalesce(SC_RKD.sub_lrgz,0)=0 then "
+        "(select g.xsgz from JC_GXINFO g where g.GXBH=SC_RKD.SUB_GXBH) "
+        "when l.SUB_WHF=1 and coalesce(SC_RKD.sub_lrgz,0)>=0 then ")
+        + fee.arg(QStringLiteral("case when SC_RKD.sub_lrgz>0 then SC_RKD.sub_lrgz else f.sub_jqgz end")) + QStringLiteral(" end");
+    const QString qty = QStringLiteral("case when l.SUB_WHF=1 then (case when ") + fee.arg(QStringLiteral("coalesce(f.sub_zlf,0)"))
+        + QStringLiteral("=1 then SC_RKD.sub_zl else SC_RKD.SUB_ZPSL end) when l.SUB_JSFS=1 then SC_RKD.sub_ljsj else SC_RKD.SUB_ZPSL end");
+    db_.skipJitInTransaction();
+    run(QStringLiteral("update SC_RKD set sub_gzsh=1, (sub_jqdj, sub_jqgz) = (select coalesce(x.rate, SC_RKD.sub_jqdj), "
+                       "coalesce(x.rate*x.qty, 0) from (select ")
+            + rate + QStringLiteral(" as rate, ") + qty
+            + QStringLiteral(" as qty from (select 1 as one) o left join SC_RWDSUB l on l.ID=SC_RKD.SUB_FID) x) "
+                             "where SUB_RKRQ >= ? and SUB_RKRQ < ?"),
         {qsrq(), jsrq().addDays(1)});
     tx.commit();
 }
