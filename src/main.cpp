@@ -1,6 +1,8 @@
 #include "app/startup.h"
 #include "masterdata/register_masterdata.h"
 #include "production/register_production.h"
+#include "reports/register_reports.h"
+#include "wages/register_wages.h"
 
 #include <QApplication>
 
@@ -10,5 +12,7 @@ int main(int argc, char** argv)
     // Each screen library says how its commands open their screens.
     pm::RegisterMasterdataScreens();
     pm::RegisterProductionScreens();
+    pm::RegisterReportScreens();
+    pm::RegisterWageScreens();
     return pm::runClient(app);
 }

@@ -261,7 +261,7 @@ private slots:
             QVERIFY(dlg->entries().isEmpty());
             fakes.calls.clear();
         }
-        QCOMPARE(guarded, 28);
+        QCOMPARE(guarded, 29);
 
         // Launcher and tool bar buttons, for an operator without any permission.
         g.revokeAll(clerk);
