@@ -85,7 +85,10 @@ void Tsys_yj::ProcessWages()
         + fee.arg(QStringLiteral("case when SC_RKD.sub_lrgz>0 then SC_RKD.sub_lrgz else f.sub_jqgz end")) + QStringLiteral(" end");
     const QString qty = QStringLiteral("case when l.SUB_WHF=1 then (case when ") + fee.arg(QStringLiteral("coalesce(f.sub_zlf,0)"))
         + QStringLiteral("=1 then SC_RKD.sub_zl else SC_RKD.SUB_ZPSL end) when l.SUB_JSFS=1 then SC_RKD.sub_ljsj else SC_RKD.SUB_ZPSL end");
-    db_.skipJitInTransaction();
+    // PostgreSQL costs this update high enough to JIT-compile it, which takes seconds more
+    // than running it; for this transaction only.
+    if (db_.backend() == Backend::PostgreSQL)
+        run(QStringLiteral("SET LOCAL jit = off"));
     run(QStringLiteral("update SC_RKD set sub_gzsh=1, (sub_jqdj, sub_jqgz) = (select coalesce(x.rate, SC_RKD.sub_jqdj), "
                        "coalesce(x.rate*x.qty, 0) from (select ")
             + rate + QStringLiteral(" as rate, ") + qty

@@ -288,12 +288,6 @@ void Db::lockKey(const QString& name)
     exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS TEXT)))"), {name});
 }
 
-void Db::skipJitInTransaction()
-{
-    if (settings_.backend == Backend::PostgreSQL && inTransaction())
-        exec(QStringLiteral("SET LOCAL jit = off"));
-}
-
 QString Db::likeOp() const
 {
     return settings_.backend == Backend::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");

@@ -68,10 +68,6 @@ public:
     // Held until the transaction ends; two clients asking for the same name take turns
     // (PostgreSQL advisory lock; SQLite's write transaction already serialises them).
     void lockKey(const QString& name);
-    // For the rest of the transaction: no JIT compiling of statements (PostgreSQL). A set
-    // update with a look-up per row is costed high enough to be compiled, which takes
-    // seconds more than running it.
-    void skipJitInTransaction();
     // Case-insensitive pattern match operator.
     QString likeOp() const;
     // Turns a value into what the driver stores (dates as ISO text on SQLite, bools as 0/1).
