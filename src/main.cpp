@@ -2,6 +2,8 @@
 #include "masterdata/register_masterdata.h"
 #include "platform/widgets/chineseui.h"
 #include "production/register_production.h"
+#include "reports/register_reports.h"
+#include "wages/register_wages.h"
 
 #include <QApplication>
 
@@ -12,5 +14,7 @@ int main(int argc, char** argv)
     // Each screen library says how its commands open their screens.
     pm::RegisterMasterdataScreens();
     pm::RegisterProductionScreens();
+    pm::RegisterReportScreens();
+    pm::RegisterWageScreens();
     return pm::runClient(app);
 }

@@ -2,8 +2,10 @@
 #include "data/objects/dblink.h"
 #include "data/objects/payperiod.h"
 #include "data/objects/tablefields.h"
+#include "data/objects/wages.h"
 #include "fixture.h"
 #include "support/testdb.h"
+#include "support/twoclients.h"
 
 #include <QtTest>
 
@@ -56,7 +58,7 @@ void fixture(Db& db)
     addItem(db, 3, QStringLiteral("00003"), QStringLiteral("00000"), 9);
     addQuota(db, 1, QStringLiteral("PC"), 1.5);
     const int outsourced = addQuota(db, 1, QStringLiteral("PO"), 0.8);
-    addQuota(db, 2, QStringLiteral("PC"), 5);
+    const int noRoute = addQuota(db, 2, QStringLiteral("PC"), 5);
     addQuota(db, 3, QStringLiteral("PC"), 7);
     addPerson(db, QStringLiteral("E01"), q("张三"), false);
     addPerson(db, QStringLiteral("W01"), q("镀锌厂"), true);
@@ -64,6 +66,7 @@ void fixture(Db& db)
     addPerson(db, QStringLiteral("W03"), q("外协三厂"), true);
     addSubQuota(db, outsourced, QStringLiteral("W01"), 4, true);
     addSubQuota(db, outsourced, QStringLiteral("W02"), 3, false);
+    addSubQuota(db, noRoute, QStringLiteral("W01"), 9, false);   // goes with its quota
     addLine(db, 1, QStringLiteral("PC"), 0, false);
     addLine(db, 2, QStringLiteral("PT"), 1, false);
     addLine(db, 3, QStringLiteral("PO"), 0, true);
@@ -117,10 +120,11 @@ private slots:
             const QString want = QStringLiteral("%1 %2 %3").arg(in.unit).arg(in.wage).arg(in.audited);
             QVERIFY2(got == want, qPrintable(QStringLiteral("%1: %2, expected %3").arg(QString::fromUtf8(in.what), got, want)));
         }
-        // Items without a real route lost their quotas; the fees of the others stay.
+        // Items without a real route lost their quotas and the fees on them; the others stay.
         QCOMPARE(count(db, QStringLiteral("select count(*) from JC_GXDEINFO where WPID in (2,3)")), 0);
         QCOMPARE(count(db, QStringLiteral("select count(*) from JC_GXDEINFO where WPID=1")), 2);
         QCOMPARE(count(db, QStringLiteral("select count(*) from JC_WHDEINFO")), 2);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from JC_WHDEINFO where sub_fid not in (select AUTOID from JC_GXDEINFO)")), 0);
 
         // An audited period is neither processed again nor saved.
         QCOMPARE(refusal(db, [&] { Tsys_yj p(db); p.LoadById(period); p.ProcessWages(); }),
@@ -153,14 +157,105 @@ private slots:
         Db& db = t.db();
         fixture(db);
         const int period = newPeriod(db);
-        // The outsourced step fails after the period row and the in-house wages were
-        // written: the rollback restores all of them.
-        db.execCount(QStringLiteral("drop table JC_WHDEINFO"));
+        // The wage statement fails after the period row was written and the quotas without
+        // route were removed: the rollback restores all of them.
+        db.execCount(QStringLiteral("drop table JC_RYINFO"));
         QVERIFY(!RunCommand(db, [&] { Tsys_yj p(db); p.LoadById(period); p.ProcessWages(); }, {}));
         QCOMPARE(count(db, QStringLiteral("select djzt from sys_yj where autoid=?"), {period}), 0);
         QCOMPARE(count(db, QStringLiteral("select count(*) from SC_RKD where sub_gzsh=1")), 0);
         QCOMPARE(count(db, QStringLiteral("select count(*) from SC_RKD where sub_jqgz=0")), 9);
         QCOMPARE(count(db, QStringLiteral("select count(*) from JC_GXDEINFO")), 4);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from JC_WHDEINFO")), 3);
+    }
+
+    // No intake is processed by two periods: a period overlapping an audited one is neither
+    // stored nor processed; periods that overlap already stay readable and reversible.
+    void overlappingPeriods()
+    {
+        TestDb t;
+        Db& db = t.db();
+        const int march = StorePayPeriod(db, 0, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        const int open = StorePayPeriod(db, 0, QDate(2024, 3, 20), QDate(2024, 4, 10));   // both open: allowed
+        ProcessPayPeriod(db, march);
+        const QString named = q("错误:此期间与已审核的期间 2024-03-01 至 2024-03-31 重叠,");
+        const struct {
+            const char* what;
+            std::function<void()> command;
+            QString refusal;
+        } cases[] = {
+            {"new, overlapping the last day", [&] { StorePayPeriod(db, 0, QDate(2024, 3, 31), QDate(2024, 4, 30)); }, named + q("不能保存")},
+            {"new, around it", [&] { StorePayPeriod(db, 0, QDate(2024, 2, 1), QDate(2024, 4, 30)); }, named + q("不能保存")},
+            {"open one edited", [&] { StorePayPeriod(db, open, QDate(2024, 3, 25), QDate(2024, 4, 5)); }, named + q("不能保存")},
+            {"open one processed", [&] { ProcessPayPeriod(db, open); }, named + q("不能审核")},
+            {"audited one edited", [&] { StorePayPeriod(db, march, QDate(2024, 3, 1), QDate(2024, 3, 30)); }, q("错误:此期间已经审核了,不能保存")},
+            {"processed twice", [&] { ProcessPayPeriod(db, march); }, q("错误:此单已经审核了,故不能再次审核")},
+            {"open one reversed", [&] { ReversePayPeriod(db, open); }, q("错误:此单已经取消审核了,故不能再次取消审核")},
+            {"next month", [&] { StorePayPeriod(db, 0, QDate(2024, 4, 1), QDate(2024, 4, 30)); }, QString()},
+            {"open one moved clear", [&] { StorePayPeriod(db, open, QDate(2024, 4, 11), QDate(2024, 4, 20)); }, QString()},
+        };
+        for (const auto& c : cases)
+            QVERIFY2(refusal(db, c.command) == c.refusal, c.what);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from sys_yj")), 3);
+
+        // Overlapping audited periods from before stay readable and can be reversed and deleted.
+        db.execCount(QStringLiteral("insert into sys_yj(qsrq, jsrq, djzt) values(?,?,1)"), {QDate(2024, 3, 15), QDate(2024, 3, 16)});
+        QCOMPARE(count(db, QStringLiteral("select count(*) from sys_yj where djzt=1")), 2);
+        ReversePayPeriod(db, march);
+        DeletePayPeriod(db, march);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from sys_yj")), 3);
+    }
+
+    // While one client processes March, another processing an overlapping open period waits
+    // for it and is refused, on either database.
+    void twoClientsProcessOverlappingPeriods()
+    {
+        TestDb t;
+        Db& db = t.db();
+        fixture(db);
+        const int periods[2] = {StorePayPeriod(db, 0, QDate(2024, 3, 1), QDate(2024, 3, 31)),
+                                StorePayPeriod(db, 0, QDate(2024, 3, 31), QDate(2024, 4, 30))};
+        const auto clients = RunTwoClients(t.settings(), [&](Db& own, int n) { ProcessPayPeriod(own, periods[n]); });
+        QVERIFY2(clients[0].committed, qPrintable(clients[0].error));
+        QVERIFY(!clients[1].committed);
+        QCOMPARE(clients[1].error, q("错误:此期间与已审核的期间 2024-03-01 至 2024-03-31 重叠,不能审核"));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from sys_yj where djzt=1")), 1);
+    }
+
+    // Each marked line is its own command; the message counts the changed ones and names
+    // every refusal with its sheet and reason.
+    void coefficientAuditReportsEachLine()
+    {
+        TestDb t;
+        Db& db = t.db();
+        addProcess(db, QStringLiteral("PC"), q("车"));
+        for (int id : {1, 2, 3})
+            db.execCount(QStringLiteral("insert into SC_RWDSUB(ID, SUB_FID, SUB_GXBH, SUB_RWDH, sub_jqbl, sub_xssh) values(?,1,'PC',?,1,?)"),
+                         {id, QStringLiteral("RW00%1").arg(id), id == 2 ? 1 : 0});
+        const CoefficientAudit approved = AuditCoefficients(db, {1, 2, 3, 9}, true);
+        QCOMPARE(approved.changed, 2);
+        QCOMPARE(approved.refusals, (QStringList{q("RW002 车：错误:已经审核!!!"), q("ID 9 ：错误:记录不存在或已被删除")}));
+        QCOMPARE(approved.message(true), q("审核了 2 行。\n以下 2 行未更改：\nRW002 车：错误:已经审核!!!\nID 9 ：错误:记录不存在或已被删除"));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from SC_RWDSUB where sub_xssh=1")), 3);
+
+        db.execCount(QStringLiteral("update SC_RWDSUB set sub_xssh=0 where ID=3"));
+        const CoefficientAudit reversed = AuditCoefficients(db, {1, 2, 3}, false);
+        QCOMPARE(reversed.changed, 2);
+        QCOMPARE(reversed.refusals, QStringList{q("RW003 车：错误:已经取消审核!!!")});
+        QCOMPARE(count(db, QStringLiteral("select count(*) from SC_RWDSUB where sub_xssh=1")), 0);
+    }
+
+    // Two clients audit the same line at once: the second waits, sees it audited and says so.
+    void twoClientsAuditOneLine()
+    {
+        TestDb t;
+        Db& db = t.db();
+        addProcess(db, QStringLiteral("PC"), q("车"));
+        db.execCount(QStringLiteral("insert into SC_RWDSUB(ID, SUB_FID, SUB_GXBH, SUB_RWDH, sub_jqbl, sub_xssh) values(1,1,'PC','RW001',1,0)"));
+        CoefficientAudit seen[2];
+        RunTwoClients(t.settings(), [&](Db& own, int n) { seen[n] = AuditCoefficients(own, {1}, true); });
+        QCOMPARE(seen[0].changed, 1);
+        QCOMPARE(seen[1].changed, 0);
+        QCOMPARE(seen[1].refusals, QStringList{q("RW001 车：错误:已经审核!!!")});
     }
 
     void catalogueAndAccountMovement()

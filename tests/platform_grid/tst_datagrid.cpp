@@ -371,6 +371,14 @@ private slots:
         QCOMPARE(clicks, 1);
         QCOMPARE(ds.asString(QStringLiteral("name")), QStringLiteral("选中"));
         QCOMPARE(g.currentColumn(), 1);
+
+        // Two frozen columns: the overlay shows both and is as wide as they are.
+        g.setFrozenColumns(2);
+        QVERIFY(!frozen->isColumnHidden(1));
+        QVERIFY(frozen->isColumnHidden(2));
+        QCOMPARE(frozen->width(), 400);
+        g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+        QCOMPARE(frozen->x(), g.viewport()->x());
     }
 
     void fieldBindingBothWays()

@@ -31,4 +31,14 @@ private:
     ScopedModalHandler guard_;
 };
 
+// An answer that runs checks on the window (a failed QCOMPARE leaves them early) and then
+// closes it as cancelled.
+inline ModalScript::Answer Inspect(std::function<void(QDialog*)> checks)
+{
+    return [checks](QDialog* d) {
+        checks(d);
+        return int(QDialog::Rejected);
+    };
+}
+
 } // namespace pm::test

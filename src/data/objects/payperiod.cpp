@@ -9,111 +9,103 @@ const TableDef Tsys_yj::Def{
      {QStringLiteral("jsrq"), ColType::Date},
      {QStringLiteral("djzt"), ColType::Int}}};
 
-namespace {
-
-// Intakes of the period: dated from its first day up to, not including, the day after its
-// last day, so an intake stamped with a time on the last day is still inside.
-const QString kInPeriod = QStringLiteral("SUB_RKRQ >= ? and SUB_RKRQ < ?");
-
-// The intake's process row is of the given kind.
-QString lineIs(const char* condition)
+int Tsys_yj::LockPeriods()
 {
-    return QStringLiteral("exists (select 1 from SC_RWDSUB l where l.ID = SC_RKD.SUB_FID and ")
-        + QString::fromLatin1(condition) + QLatin1Char(')');
+    // Every write of a period takes the same lock, so the state read and the overlap counted
+    // here stay true until the command commits.
+    db_.lockKey(QStringLiteral("sys_yj"));
+    if (State != Existing)
+        return djzt();
+    const QVariant stored = scalar(QStringLiteral("select djzt from sys_yj where autoid=?"), {autoid()});
+    if (!stored.isValid())
+        RaiseError(QStringLiteral("记录不存在或已被删除，未能保存"));
+    return stored.toInt();
 }
 
-} // namespace
+void Tsys_yj::RefuseOverlap(const QString& refusal)
+{
+    // An audited period owns its intakes: no second period may process them.
+    QSqlQuery q = db_.exec(QStringLiteral("select qsrq, jsrq from sys_yj where djzt=1 and autoid<>? and qsrq<=? and jsrq>=? "
+                                          "order by qsrq, autoid limit 1"),
+                           {keyValue().toInt(), jsrq(), qsrq()});
+    if (!q.next())
+        return;
+    const QString from = toDate(q.value(0)).toString(Qt::ISODate), to = toDate(q.value(1)).toString(Qt::ISODate);
+    q.finish();
+    RaiseError(QStringLiteral("此期间与已审核的期间 %1 至 %2 重叠,").arg(from, to) + refusal);
+}
 
 void Tsys_yj::BeforeSave()
 {
     // An audited period is frozen; only ReverseWages opens it again.
-    if (djzt() == 1 || (State == Existing && loadedInt(QStringLiteral("djzt")) == 1))
+    if (LockPeriods() == 1 || djzt() == 1)
         RaiseError(QStringLiteral("此期间已经审核了,不能保存"));
+    RefuseOverlap(QStringLiteral("不能保存"));
 }
 
 void Tsys_yj::ProcessWages()
 {
     Transaction tx(db_);
-    if (djzt() == 1)
+    if (LockPeriods() == 1 || djzt() == 1)
         RaiseError(QStringLiteral("此单已经审核了,故不能再次审核"));
+    RefuseOverlap(QStringLiteral("不能审核"));
     setdjzt(1);
     WriteRow();
-    const QVariantList period{qsrq(), jsrq().addDays(1)};
 
-    // Items without a real route have no quotas.
-    run(QStringLiteral("delete from JC_GXDEINFO where WPID in (select ID from JC_WPINFO where coalesce(wp_gyid,0) not in "
-                       "(select ID from JC_GYINFO where coalesce(GY_GYMC,'') <> ?))"),
-        {QStringLiteral("无")});
+    // Items without a real route have no quotas, and the outside units' fees on those
+    // quotas go with them.
+    const QString noRoute = QStringLiteral(
+        "select ID from JC_WPINFO where coalesce(wp_gyid,0) not in (select ID from JC_GYINFO where coalesce(GY_GYMC,'') <> ?)");
+    const QVariantList none{QStringLiteral("无")};
+    run(QStringLiteral("delete from JC_WHDEINFO where sub_fid in (select AUTOID from JC_GXDEINFO where WPID in (") + noRoute
+            + QStringLiteral("))"),
+        none);
+    run(QStringLiteral("delete from JC_GXDEINFO where WPID in (") + noRoute + QLatin1Char(')'), none);
 
-    run(QStringLiteral("update SC_RKD set sub_jqgz=0, sub_gzsh=1 where ") + kInPeriod, period);
-
-    // In-house piece work at the item's quota (the first quota row of the pair).
-    const QString quota = QStringLiteral(
-        "(select q.DJJE from JC_GXDEINFO q where q.GXBH=SC_RKD.SUB_GXBH and q.WPID=SC_RKD.SUB_WPID order by q.AUTOID limit 1)");
-    run(QStringLiteral("update SC_RKD set sub_jqdj=") + quota + QStringLiteral(", sub_jqgz=") + quota
-            + QStringLiteral("*SUB_ZPSL where ") + kInPeriod + QStringLiteral(" and coalesce(sub_lrgz,0)=0 and ")
-            + lineIs("l.SUB_JSFS=0 and l.SUB_WHF=0")
-            + QStringLiteral(" and exists (select 1 from JC_GXDEINFO q where q.GXBH=SC_RKD.SUB_GXBH and q.WPID=SC_RKD.SUB_WPID)"),
-        period);
-    run(QStringLiteral("update SC_RKD set sub_jqdj=sub_lrgz, sub_jqgz=sub_lrgz*SUB_ZPSL where ") + kInPeriod
-            + QStringLiteral(" and coalesce(sub_lrgz,0)>0 and ") + lineIs("l.SUB_JSFS=0 and l.SUB_WHF=0"),
-        period);
-
-    // In-house time work at the process's hourly wage.
-    const QString hourly = QStringLiteral("(select g.xsgz from JC_GXINFO g where g.GXBH=SC_RKD.SUB_GXBH)");
-    run(QStringLiteral("update SC_RKD set sub_jqgz=") + hourly + QStringLiteral("*sub_ljsj, sub_jqdj=") + hourly
-            + QStringLiteral(" where ") + kInPeriod + QStringLiteral(" and coalesce(sub_lrgz,0)=0 and ")
-            + lineIs("l.SUB_JSFS=1 and l.SUB_WHF=0")
-            + QStringLiteral(" and exists (select 1 from JC_GXINFO g where g.GXBH=SC_RKD.SUB_GXBH)"),
-        period);
-    run(QStringLiteral("update SC_RKD set sub_jqdj=sub_lrgz, sub_jqgz=sub_lrgz*sub_ljsj where ") + kInPeriod
-            + QStringLiteral(" and coalesce(sub_lrgz,0)>0 and ") + lineIs("l.SUB_JSFS=1 and l.SUB_WHF=0"),
-        period);
-
-    // Outsourced work at the unit's own fee for the item and process, found through the
-    // unit's name; by weight or by pieces as the fee says. No fee: the wage stays 0.
-    struct Intake {
-        int id;
-        QString process;
-        int item;
-        QString unit;
-    };
-    std::vector<Intake> intakes;
-    {
-        QSqlQuery q = db_.exec(QStringLiteral("select ID, SUB_GXBH, SUB_WPID, SUB_CZY from SC_RKD where ") + kInPeriod
-                                   + QStringLiteral(" and ") + lineIs("l.SUB_WHF=1") + QStringLiteral(" order by ID"),
-                               period);
-        while (q.next())
-            intakes.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toString()});
-    }
-    for (const Intake& in : intakes) {
-        QSqlQuery fee = db_.exec(
-            QStringLiteral("select w.sub_jqgz, w.sub_zlf from JC_WHDEINFO w "
-                           "where w.sub_fid in (select AUTOID from JC_GXDEINFO where GXBH=? and WPID=?) "
-                           "and w.sub_rybh in (select rybh from JC_RYINFO where ryxm=?) order by w.autoid limit 1"),
-            {in.process, in.item, in.unit});
-        if (!fee.next())
-            continue;
-        const double rate = toNumber(fee.value(0));
-        const bool byWeight = fee.value(1).toInt() != 0;
-        fee.finish();
-        const QString qty = byWeight ? QStringLiteral("sub_zl") : QStringLiteral("SUB_ZPSL");
-        const QString unitWage = QStringLiteral("(case when coalesce(sub_lrgz,0)>0 then sub_lrgz else ? end)");
-        run(QStringLiteral("update SC_RKD set sub_jqdj=") + unitWage + QStringLiteral(", sub_jqgz=") + unitWage
-                + QLatin1Char('*') + qty + QStringLiteral(" where ID=? and coalesce(sub_lrgz,0)>=0"),
-            {rate, rate, in.id});
-    }
+    // One pass over the period's intakes, dated from its first day up to, not including, the
+    // day after its last (a time of day on the last day is inside). Per intake, by its process
+    // row: the manual wage when above 0, else in-house piece work at the item's quota (its
+    // first row), in-house time work at the process's hourly wage, outsourced work at the
+    // unit's own fee for item and process (found through the unit's name), paid by weight or
+    // by pieces as the fee says. Without a rate the wage is 0 and the unit wage stays as it
+    // was. The lookups sit inside CASE so each intake runs only its own, and the update is
+    // driven by the intake date's index: no join over the whole history.
+    const QString fee = QStringLiteral(
+        "(select %1 from JC_WHDEINFO f join JC_GXDEINFO q on q.AUTOID=f.sub_fid join JC_RYINFO p on p.rybh=f.sub_rybh "
+        "where q.GXBH=SC_RKD.SUB_GXBH and q.WPID=SC_RKD.SUB_WPID and p.ryxm=SC_RKD.SUB_CZY order by f.autoid limit 1)");
+    // Rate and quantity are worked out once per intake, beside its process row (always one row,
+    // also for an intake whose line is gone), and give unit wage and wage together.
+    const QString rate = QStringLiteral(
+        "case when l.SUB_WHF=0 and l.SUB_JSFS in (0,1) and SC_RKD.sub_lrgz>0 then SC_RKD.sub_lrgz "
+        "when l.SUB_WHF=0 and l.SUB_JSFS=0 and coalesce(SC_RKD.sub_lrgz,0)=0 then (select q.DJJE from JC_GXDEINFO q "
+        "where q.GXBH=SC_RKD.SUB_GXBH and q.WPID=SC_RKD.SUB_WPID order by q.AUTOID limit 1) "
+        "when l.SUB_WHF=0 and l.SUB_JSFS=1 and coalesce(SC_RKD.sub_lrgz,0)=0 then "
+        "(select g.xsgz from JC_GXINFO g where g.GXBH=SC_RKD.SUB_GXBH) "
+        "when l.SUB_WHF=1 and coalesce(SC_RKD.sub_lrgz,0)>=0 then ")
+        + fee.arg(QStringLiteral("case when SC_RKD.sub_lrgz>0 then SC_RKD.sub_lrgz else f.sub_jqgz end")) + QStringLiteral(" end");
+    const QString qty = QStringLiteral("case when l.SUB_WHF=1 then (case when ") + fee.arg(QStringLiteral("coalesce(f.sub_zlf,0)"))
+        + QStringLiteral("=1 then SC_RKD.sub_zl else SC_RKD.SUB_ZPSL end) when l.SUB_JSFS=1 then SC_RKD.sub_ljsj else SC_RKD.SUB_ZPSL end");
+    // PostgreSQL costs this update high enough to JIT-compile it, which takes seconds more
+    // than running it; for this transaction only.
+    if (db_.backend() == Backend::PostgreSQL)
+        run(QStringLiteral("SET LOCAL jit = off"));
+    run(QStringLiteral("update SC_RKD set sub_gzsh=1, (sub_jqdj, sub_jqgz) = (select coalesce(x.rate, SC_RKD.sub_jqdj), "
+                       "coalesce(x.rate*x.qty, 0) from (select ")
+            + rate + QStringLiteral(" as rate, ") + qty
+            + QStringLiteral(" as qty from (select 1 as one) o left join SC_RWDSUB l on l.ID=SC_RKD.SUB_FID) x) "
+                             "where SUB_RKRQ >= ? and SUB_RKRQ < ?"),
+        {qsrq(), jsrq().addDays(1)});
     tx.commit();
 }
 
 void Tsys_yj::ReverseWages()
 {
     Transaction tx(db_);
-    if (djzt() == 0)
+    if (LockPeriods() == 0 || djzt() == 0)
         RaiseError(QStringLiteral("此单已经取消审核了,故不能再次取消审核"));
     setdjzt(0);
     WriteRow();
-    run(QStringLiteral("update SC_RKD set sub_gzsh=0 where ") + kInPeriod, {qsrq(), jsrq().addDays(1)});
+    run(QStringLiteral("update SC_RKD set sub_gzsh=0 where SUB_RKRQ >= ? and SUB_RKRQ < ?"), {qsrq(), jsrq().addDays(1)});
     tx.commit();
 }
 

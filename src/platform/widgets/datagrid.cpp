@@ -18,6 +18,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace pm {
 
 namespace {
@@ -267,8 +269,13 @@ protected:
                 drawCell(c, dx + grid_->columnViewportPosition(c));
         p.restore();
         if (grid_->frozen_ && grid_->columnCount() > 0) {
-            p.fillRect(QRect(dx, 0, grid_->columnWidth(0), height()), palette().button());
-            drawCell(0, dx);
+            p.fillRect(QRect(dx, 0, grid_->frozenWidth(), height()), palette().button());
+            int left = dx;
+            for (int c = 0; c < std::min(grid_->frozenCount_, grid_->columnCount()); ++c)
+                if (!grid_->isColumnHidden(c)) {
+                    drawCell(c, left);
+                    left += grid_->columnWidth(c);
+                }
         }
         p.setPen(line);
         p.drawLine(0, 0, width(), 0);
@@ -682,7 +689,7 @@ void DataGrid::placeChildren()
     }
     if (frozen_ && columnCount() > 0) {
         frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
-        frozen_->setGeometry(vg.left(), vg.top() - horizontalHeader()->height(), columnWidth(0),
+        frozen_->setGeometry(vg.left(), vg.top() - horizontalHeader()->height(), frozenWidth(),
                              vg.height() + horizontalHeader()->height());
     }
 }
@@ -694,16 +701,29 @@ void DataGrid::scrollContentsBy(int dx, int dy)
         footer_->update();
 }
 
-void DataGrid::setFrozenFirstColumn(bool on)
+int DataGrid::frozenWidth() const
 {
-    if (on == (frozen_ != nullptr))
+    int w = 0;
+    for (int c = 0; c < std::min(frozenCount_, columnCount()); ++c)
+        if (!isColumnHidden(c))
+            w += columnWidth(c);
+    return w;
+}
+
+void DataGrid::setFrozenColumns(int n)
+{
+    const bool on = n > 0;
+    frozenCount_ = std::max(n, 0);
+    if (on == (frozen_ != nullptr)) {
+        applyFrozen();
         return;
+    }
     if (!on) {
         delete frozen_;
         frozen_ = nullptr;
         return;
     }
-    // A second view over the same model and selection, laid over the first column.
+    // A second view over the same model and selection, laid over the first columns.
     frozen_ = new QTableView(this);
     frozen_->setHorizontalHeader(new GroupHeader(frozen_));
     frozen_->setModel(model_);
@@ -734,31 +754,32 @@ void DataGrid::applyFrozen()
 {
     if (!frozen_)
         return;
-    for (int c = 0; c < columnCount(); ++c)
-        frozen_->setColumnHidden(c, c != 0);
-    if (columnCount() > 0)
-        frozen_->setColumnWidth(0, columnWidth(0));
+    for (int c = 0; c < columnCount(); ++c) {
+        frozen_->setColumnHidden(c, c >= frozenCount_ || isColumnHidden(c));
+        if (c < frozenCount_)
+            frozen_->setColumnWidth(c, columnWidth(c));
+    }
     placeChildren();
 }
 
 QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex current = QTableView::moveCursor(action, modifiers);
-    if (frozen_ && action == MoveLeft && current.column() > 0) {
+    if (frozen_ && action == MoveLeft && current.column() >= frozenCount_) {
         const int x = visualRect(current).topLeft().x();
-        if (x < columnWidth(0))
-            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x - columnWidth(0));
+        if (x < frozenWidth())
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x - frozenWidth());
     }
     return current;
 }
 
 void DataGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
-    if (!frozen_ || index.column() > 0) {
+    if (!frozen_ || index.column() >= frozenCount_) {
         QTableView::scrollTo(index, hint);
         return;
     }
-    // The first column never scrolls sideways; only bring the row into view.
+    // The frozen columns never scroll sideways; only bring the row into view.
     const int h = horizontalScrollBar()->value();
     QTableView::scrollTo(index, hint);
     horizontalScrollBar()->setValue(h);

@@ -62,8 +62,11 @@ public:
     using RowColors = std::function<bool(const DataSet& ds, int row, QColor* background, QColor* text)>;
     void setRowColors(RowColors fn);
 
-    void setFrozenFirstColumn(bool on);
+    void setFrozenFirstColumn(bool on) { setFrozenColumns(on ? 1 : 0); }
     bool isFirstColumnFrozen() const { return frozen_ != nullptr; }
+    // The first n columns stay in place while the others scroll sideways; 0 frees them.
+    void setFrozenColumns(int n);
+    int frozenColumns() const { return frozen_ ? frozenCount_ : 0; }
     void setRowNumbers(bool on);
     void setMultiSelect(bool on);
     bool isMultiSelect() const { return multi_; }
@@ -112,6 +115,8 @@ private:
     GridDelegate* delegate_;
     QWidget* footer_ = nullptr;
     QTableView* frozen_ = nullptr;
+    int frozenCount_ = 0;
+    int frozenWidth() const;   // the frozen columns' width on screen
     QList<ColumnSpec> specs_;
     QHash<QString, QString> footerCaptions_;   // lower-case field → caption
     mutable QStringList footerTexts_;

@@ -1,0 +1,61 @@
+#include "frm_jqgzgl.h"
+
+#include "reports/frm_scrkdmx.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pm {
+
+namespace {
+
+// The delivered figures summed per group, as both halves of the statement give them.
+const QString kSums = u"sum(coalesce(sub_zpsl,0)) as sub_zpsl, sum(coalesce(sub_hypsl,0)) as sub_hypsl, "
+                      "sum(coalesce(sub_pfsl,0)) as sub_pfsl, sum(coalesce(sub_cztksl,0)) as sub_cztksl, "
+                      "sum(coalesce(sub_jqgz,0)) as sub_jqgz, sum(coalesce(sub_ljsj,0)) as sub_ljsj, "
+                      "sum(coalesce(sub_pfkk,0)) as sub_pfkk from SC_RKD where 1=1"_s;
+
+} // namespace
+
+Tfrm_jqgzgl::Tfrm_jqgzgl(QWidget* parent) : ReportWindow(parent)
+{
+    setObjectName(u"Tfrm_jqgzgl"_s);
+    setWindowTitle(u"生产入库汇总表"_s);
+
+    addDateRange(u"完工日期："_s, u"至"_s);
+    addButton(ReportAction::Search);
+    addTotalsCheck();
+    addButton(u"btn_mx"_s, u"明细"_s, [this] {
+        // The same dates and the current row's worker; with no rows, every worker.
+        auto* mx = new Tfrm_scrkdmx;
+        mx->setRange(from(), to());
+        mx->setText(u"edt_czy"_s, current(u"sub_czy"_s).toString());
+        mx->setChecked(u"chk_xs"_s, !hasRows());
+        ShowReport(mx, ReportMode::Modal, true);
+    });
+    addButton(ReportAction::Close);
+    addPrintMenu({{ReportAction::Print, u"打    印"_s}, {ReportAction::Export, {}}, {ReportAction::Design, {}}});
+
+    setNames(u"dt_jqgzgl"_s);
+    setColumns({Col(u"sub_czy"_s, u"操作员"_s), Col(u"sub_gxbh"_s, u"工种编号"_s, 60), Col(u"gxmc"_s, u"工序名称"_s, 100),
+                Col(u"wp_no"_s, u"部件编号"_s), Col(u"wp_mc"_s, u"部件名称"_s, 120), Col(u"wp_xh"_s, u"图号"_s),
+                Col(u"wp_gg"_s, u"材料及规格"_s, 100), Col(u"sub_jqgz"_s, u"工资"_s).format(u"0.00"_s),
+                Col(u"sub_pfkk"_s, u"扣工资"_s).format(u"0.00"_s), Col(u"sub_zpsl"_s, u"正品数量"_s),
+                Col(u"sub_hypsl"_s, u"回用品数量"_s), Col(u"sub_pfsl"_s, u"报废数量"_s),
+                Col(u"sub_cztksl"_s, u"材质退库数量"_s), Col(u"sub_ljsj"_s, u"时间"_s)});
+    setTotalMarker(u"sub_gxbh"_s);
+    setPrintGrid(windowTitle());
+
+    setQuery([this] {
+        QueryBuilder q = builder(u"select a.*, b.wp_no, b.wp_mc, b.wp_xh, b.wp_gg, c.gxmc from ("
+                                 "select sub_czy, sub_wpid, sub_gxbh, "_s + kSums);
+        q.addDateRange(u"sub_rkrq"_s, from(), to());
+        q.add(u" group by sub_czy, sub_wpid, sub_gxbh union all select sub_czy, 0, '合计', "_s + kSums);
+        q.addDateRange(u"sub_rkrq"_s, from(), to());
+        // Each worker's total row after the worker's rows, whatever the process codes are.
+        q.add(u" group by sub_czy) a left join JC_WPINFO b on a.sub_wpid = b.ID left join JC_GXINFO c on a.sub_gxbh = c.GXBH "
+              "order by a.sub_czy, case when a.sub_gxbh = '合计' then 1 else 0 end, a.sub_gxbh, a.sub_wpid"_s);
+        return q;
+    });
+}
+
+} // namespace pm
