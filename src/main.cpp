@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "inventory/register_inventory.h"
 #include "masterdata/register_masterdata.h"
 #include "production/register_production.h"
 
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     // Each screen library says how its commands open their screens.
     pm::RegisterMasterdataScreens();
     pm::RegisterProductionScreens();
+    pm::RegisterInventoryScreens();
     return pm::runClient(app);
 }
