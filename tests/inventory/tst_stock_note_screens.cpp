@@ -168,6 +168,20 @@ private slots:
         QCOMPARE(env.msgs().lastText(), QStringLiteral("保存成功!!!"));
         QCOMPARE(StockOfItem(db, kMain, kBolt, QStringLiteral("P1")), 0.0);
         QCOMPARE(num(db, QStringLiteral("select sub_cbj from dbjlsub where sub_fg=-1")), 2.0);
+
+        // What the batch picker offers: batches with stock in the note's warehouse, or anywhere.
+        const auto batches = [&](int warehouse) {
+            const Query q = BatchesOnHand(kBolt, warehouse);
+            QStringList out;
+            QSqlQuery r = db.exec(q.sql, q.binds);
+            while (r.next())
+                out << r.value(QStringLiteral("sub_scph")).toString() + QLatin1Char('=') + QString::number(toNumber(r.value(QStringLiteral("sl"))));
+            return out;
+        };
+        stockIn(db, kMain, QStringLiteral("R3"), {{kBolt, 3, QStringLiteral("P3"), 2}});
+        QCOMPARE(batches(kMain), QStringList{QStringLiteral("P3=3")});
+        QCOMPARE(batches(kSpare), QStringList{QStringLiteral("P2=5")});
+        QCOMPARE(batches(0), (QStringList{QStringLiteral("P2=5"), QStringLiteral("P3=3")}));
     }
 
     // A stored note opened by look-up: navigation over the notes of its type, "删行" and a
