@@ -1,3 +1,4 @@
+#include "stockqueries.h"
 #include "stockreports.h"
 
 using namespace Qt::StringLiterals;
@@ -43,23 +44,7 @@ Tfrm_ckdwllhzb::Tfrm_ckdwllhzb(QWidget* parent) : ReportWindow(parent)
         return QVariantMap{{u"仓库名称"_s, comboText(u"cmb_ck"_s)}, {u"开始日期"_s, from()}, {u"结束日期"_s, to()}};
     });
 
-    // Item rows and the unit's total row are both valued at cost, so they add up.
-    setQuery([this] {
-        QueryBuilder q = builder(u"select a.dwid, b.dw_no, b.dw_mc, c.wp_no, c.wp_mc, c.wp_xh, c.wp_gg, c.wp_jldw, '0' as xh, "
-                                 "a.sub_wpsl, a.sub_wpje from (select dwid, sub_wpid, sum(sub_wpsl) as sub_wpsl, "
-                                 "sum(sub_wpsl*sub_cbj) as sub_wpje from view_crjl where sub_fg=-1"_s);
-        const auto conditions = [&] {
-            q.addDateRange(u"djrq"_s, from(), to());
-            q.addEquals(u"ckid"_s, comboValue(u"cmb_ck"_s));
-        };
-        conditions();
-        q.add(u" group by dwid, sub_wpid) a left join jc_dwinfo b on a.dwid=b.ID left join jc_wpinfo c on a.sub_wpid=c.ID "
-              "union all select a.dwid, b.dw_no, b.dw_mc, '合计', '', '', '', '', '1', a.sub_wpsl, a.sub_wpje "
-              "from (select dwid, sum(sub_wpsl) as sub_wpsl, sum(sub_wpsl*sub_cbj) as sub_wpje from view_crjl where sub_fg=-1"_s);
-        conditions();
-        q.add(u" group by dwid) a left join jc_dwinfo b on a.dwid=b.ID order by 1, 9, 4"_s);
-        return q;
-    });
+    setQuery([this] { return UnitRequisitionQuery(db(), from(), to(), comboValue(u"cmb_ck"_s)); });
 }
 
 } // namespace pm

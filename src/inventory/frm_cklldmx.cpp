@@ -1,3 +1,4 @@
+#include "stockqueries.h"
 #include "stockreports.h"
 
 using namespace Qt::StringLiterals;
@@ -25,16 +26,8 @@ Tfrm_cklldmx::Tfrm_cklldmx(QWidget* parent) : ReportWindow(parent)
         return QVariantMap{{u"操作工"_s, text(u"edt_czg"_s)}, {u"开始日期"_s, from()}, {u"结束日期"_s, to()}};
     });
 
-    // "包含" ticked: the unit named exactly so; unticked: every unit whose name holds the text.
     setQuery([this] {
-        QueryBuilder q = builder(u"select a.*, b.wp_no, b.wp_mc, b.wp_gg, c.dw_no, c.dw_mc from (select djbh, djrq, sub_wpid, dwid, "
-                                 "sub_wpsl, sub_wpdj, sub_wpje from view_crjl where sub_fg=-1"_s);
-        q.addDateRange(u"djrq"_s, from(), to());
-        q.addEquals(u"ckid"_s, comboValue(u"cmb_ck"_s));
-        q.add(u" and dwid in (select ID from jc_dwinfo where 1=1"_s);
-        q.addMatch(u"dw_mc"_s, text(u"edt_czg"_s), !checked(u"chk_bh"_s));
-        q.add(u")) a left join jc_wpinfo b on a.sub_wpid=b.ID left join jc_dwinfo c on a.dwid=c.ID order by a.dwid, a.djrq, a.sub_wpid"_s);
-        return q;
+        return UnitRequisitionLinesQuery(db(), from(), to(), comboValue(u"cmb_ck"_s), text(u"edt_czg"_s), checked(u"chk_bh"_s));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "app/screencommand.h"
 #include "data/objects/stocknote.h"
 #include "platform/widgets/dialogs.h"
+#include "stockqueries.h"
 #include "stockreports.h"
 
 using namespace Qt::StringLiterals;
@@ -36,12 +37,7 @@ Tfrm_crjylc::Tfrm_crjylc(QWidget* parent) : ReportWindow(parent)
             search();   // the note may have changed
     });
 
-    setQuery([this] {
-        QueryBuilder q = builder(u"select a.*, b.dw_no, b.dw_mc from dbjl a left join jc_dwinfo b on a.DWID=b.ID where 1=1"_s);
-        q.addDateRange(u"a.DJRQ"_s, from(), to());
-        q.add(u" order by a.DJRQ, a.ID"_s);
-        return q;
-    });
+    setQuery([this] { return JournalQuery(db(), from(), to()); });
 }
 
 void Tfrm_crjylc::deleteNote()

@@ -1,3 +1,4 @@
+#include "stockqueries.h"
 #include "stockreports.h"
 
 #include <QPushButton>
@@ -28,22 +29,7 @@ Tfrm_kchzb::Tfrm_kchzb(QWidget* parent) : ReportWindow(parent)
                 Col(u"qmsl"_s, u"期末|数量"_s).format(u"0.####"_s).sum(), Col(u"qmsl1"_s, u"期末|金额"_s).format(u"0.00"_s).sum()});
     setPrintGrid(u"库存收发存报表"_s);
 
-    // One pass over the lines up to the end date: each figure is a conditional sum, so a
-    // warehouse and item with no line in a part of the range shows that cell empty.
-    setQuery([this] {
-        const QDate start = from(), after = to().addDays(1);
-        QueryBuilder q = builder(
-            u"select e.wp_no, e.wp_mc, e.wp_xh, e.wp_gg, e.wp_jldw, c.CK_MC as ck_mc, a.* from (select ckid, sub_wpid, "
-            "sum(case when djrq < ? then sub_wpsl*sub_fg end) as sqjys, sum(case when djrq < ? then sub_wpsl*sub_fg*sub_cbj end) as sqjys1, "
-            "sum(case when djrq >= ? and sub_fg=1 then sub_wpsl end) as bqrks, sum(case when djrq >= ? and sub_fg=1 then sub_wpsl*sub_cbj end) as bqrks1, "
-            "sum(case when djrq >= ? and sub_fg=-1 then sub_wpsl end) as bqcks, sum(case when djrq >= ? and sub_fg=-1 then sub_wpsl*sub_cbj end) as bqcks1, "
-            "sum(sub_wpsl*sub_fg) as qmsl, sum(sub_wpsl*sub_fg*sub_cbj) as qmsl1 from view_crjl where djrq < ?"_s);
-        q.binds << start << start << start << start << start << start << after;
-        q.addEquals(u"ckid"_s, comboValue(u"cmb"_s));
-        q.add(u" group by ckid, sub_wpid) a left join jc_wpinfo e on e.ID=a.sub_wpid left join jc_ckinfo c on c.ID=a.ckid "
-              "order by a.ckid, e.wp_no, a.sub_wpid"_s);
-        return q;
-    });
+    setQuery([this] { return ReceiptsIssuesQuery(db(), from(), to(), comboValue(u"cmb"_s)); });
 }
 
 } // namespace pm

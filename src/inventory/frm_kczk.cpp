@@ -1,4 +1,5 @@
 #include "platform/core/db.h"
+#include "stockqueries.h"
 #include "stockreports.h"
 
 #include <QCheckBox>
@@ -38,30 +39,7 @@ Tfrm_kczk::Tfrm_kczk(QWidget* parent) : ReportWindow(parent)
     setPrintTemplate(u"库存状况表"_s, [this] { return QVariantMap{{u"仓库名称"_s, comboText(u"cmb_ck"_s)}}; });
     connect(grid(), &QAbstractItemView::doubleClicked, this, [this] { drillDown(); });
 
-    // The items below the current level with their balances, and in the same statement the
-    // available stock: issued against what the task sheets plan to feed of each item.
-    setQuery([this] {
-        const bool batch = checked(u"chk_pc"_s);
-        const QVariant warehouse = comboValue(u"cmb_ck"_s);
-        const QString level = codes_.last();
-        const QString shown = u" and sub_wpid in (select ID from JC_WPINFO where WP_SJBM=?)"_s;
-        QueryBuilder q = builder(u"select a.*, b.zsl, b.zje, "_s + (batch ? u"b.sub_scph"_s : u"'' as sub_scph"_s)
-                                 + u", case when coalesce(i.issued,0) > coalesce(p.planned,0) then b.zsl "
-                                   "else coalesce(b.zsl,0) - (coalesce(p.planned,0) - coalesce(i.issued,0)) end as kykc "
-                                   "from JC_WPINFO a left join (select sub_wpid, "_s
-                                 + (batch ? u"sub_scph, "_s : QString())
-                                 + u"sum(sub_wpsl*sub_fg) as zsl, sum(sub_wpsl*sub_fg*sub_cbj) as zje from view_crjl where 1=1"_s);
-        q.add(shown, {level});
-        q.addEquals(u"ckid"_s, warehouse);
-        q.add(u" group by sub_wpid"_s + (batch ? u", sub_scph"_s : QString()) + u") b on a.ID=b.sub_wpid "
-              "left join (select sub_wpid, sum(sub_wpsl) as issued from view_crjl where sub_fg=-1"_s);
-        q.add(shown + u" group by sub_wpid) i on a.ID=i.sub_wpid left join (select dywpid, sum(coalesce(jltlsl,0)) as planned "
-                      "from SC_RWD where dywpid in (select ID from JC_WPINFO where WP_SJBM=?) group by dywpid) p on a.ID=p.dywpid "
-                      "where a.WP_SJBM=? order by a.WP_CCBM"_s
-                  + (batch ? u", b.sub_scph"_s : QString()),
-              {level, level, level});
-        return q;
-    });
+    setQuery([this] { return StockStatusQuery(db(), codes_.last(), comboValue(u"cmb_ck"_s), checked(u"chk_pc"_s)); });
 }
 
 void Tfrm_kczk::drillDown()

@@ -1,3 +1,4 @@
+#include "stockqueries.h"
 #include "stockreports.h"
 
 #include <QComboBox>
@@ -21,19 +22,7 @@ Tfrm_kczkmx::Tfrm_kczkmx(QWidget* parent) : ReportWindow(parent)
                 Col(u"ysl"_s, u"结存数量"_s).format(u"0.####"_s), Col(u"yye"_s, u"结存金额"_s).format(u"0.00"_s),
                 Col(u"sub_bz"_s, u"备注"_s, 120)});
 
-    // The running balance is a window sum in entry order over the rows the ledger shows.
-    setQuery([this] {
-        QueryBuilder q = builder(u"select a.*, case when sub_fg=1 then sub_wpsl end as rksl, "
-                                 "case when sub_fg=-1 then sub_wpsl end as cksl, "
-                                 "sum(sub_wpsl*sub_fg) over (order by autoid rows unbounded preceding) as ysl, "
-                                 "sum(sub_wpsl*sub_fg*sub_cbj) over (order by autoid rows unbounded preceding) as yye "
-                                 "from view_crjl a where sub_wpid=?"_s);
-        q.binds << item_;
-        q.addEquals(u"ckid"_s, warehouse_ > 0 ? QVariant(warehouse_) : QVariant());
-        q.addEquals(u"coalesce(sub_scph,'')"_s, batch_);   // an empty batch also finds lines without one
-        q.add(u" order by autoid"_s);
-        return q;
-    });
+    setQuery([this] { return StockLedgerQuery(db(), item_, warehouse_ > 0 ? QVariant(warehouse_) : QVariant(), batch_); });
 }
 
 void Tfrm_kczkmx::load(int item, int warehouse, const QVariant& batch, int warehouseEntry)

@@ -1,3 +1,4 @@
+#include "stockqueries.h"
 #include "stockreports.h"
 
 using namespace Qt::StringLiterals;
@@ -18,14 +19,7 @@ Tfrm_llhzb::Tfrm_llhzb(QWidget* parent) : ReportWindow(parent)
                 Col(u"wp_jldw"_s, u"计量单位"_s, 60), Col(u"sub_wpsl"_s, u"数量"_s).format(u"0.####"_s),
                 Col(u"sub_wpje"_s, u"金额"_s).format(u"0.00"_s)});
 
-    setQuery([this] {
-        QueryBuilder q = builder(u"select a.*, b.wp_mc, b.wp_xh, b.wp_gg, b.wp_jldw from (select sub_wpid, sum(sub_wpsl) as sub_wpsl, "
-                                 "sum(sub_wpje) as sub_wpje from view_crjl where sub_fg=-1"_s);
-        q.addEquals(u"ckid"_s, comboValue(u"cmb_ck"_s));
-        q.addDateRange(u"djrq"_s, from(), to());
-        q.add(u" group by sub_wpid) a left join jc_wpinfo b on a.sub_wpid=b.ID order by b.wp_no, a.sub_wpid"_s);
-        return q;
-    });
+    setQuery([this] { return RequisitionSummaryQuery(db(), from(), to(), comboValue(u"cmb_ck"_s)); });
 }
 
 } // namespace pm
