@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "inventory/register_inventory.h"
 #include "masterdata/register_masterdata.h"
 #include "platform/widgets/chineseui.h"
 #include "production/register_production.h"
@@ -16,5 +17,6 @@ int main(int argc, char** argv)
     pm::RegisterProductionScreens();
     pm::RegisterReportScreens();
     pm::RegisterWageScreens();
+    pm::RegisterInventoryScreens();
     return pm::runClient(app);
 }

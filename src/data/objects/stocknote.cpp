@@ -1,0 +1,62 @@
+#include "stocknote.h"
+
+#include "stockdocs.h"
+
+namespace pm {
+
+int StoreStockNote(Db& db, const StockNote& note)
+{
+    Transaction tx(db);
+    tdbjl header(db);
+    if (note.id > 0)
+        header.LoadById(note.id);
+    else
+        header.CreateNew();
+    header.setckid(note.warehouse);
+    header.setDJLX(note.type);
+    header.setDWID(note.unit);
+    header.setDJRQ(note.date);
+    header.setdjbh(note.number);
+    header.setzdr(note.maker);
+    header.setsh(1);
+    header.setbz(note.remark);
+    header.Save();
+    if (note.id > 0)
+        header.DeleteLines();
+
+    const bool issue = note.type == 23;
+    for (const StockNoteLine& l : note.lines) {
+        if (l.item < 1)
+            continue;
+        tdbjlsub line(db);
+        line.CreateNew();
+        line.setsub_id(header.ID());
+        line.setsub_wpid(l.item);
+        line.setsub_wpsl(l.quantity);
+        line.setsub_wpdj(l.price);
+        line.setsub_fzsl(l.auxQuantity);
+        line.setsub_wpje(l.amount);
+        if (!issue)
+            line.setsub_cbj(l.price);   // the receipt price is the cost of the goods received
+        line.setsub_bz(l.remark);
+        line.setsub_fg(issue ? -1 : 1);
+        line.setsub_scph(l.batch);
+        line.setsub_a1(l.colour);
+        line.Save();
+    }
+    header.CheckHasLines();
+    const int id = header.ID();
+    tx.commit();
+    return id;
+}
+
+void DeleteStockNote(Db& db, int id)
+{
+    Transaction tx(db);
+    tdbjl header(db);
+    header.LoadById(id);
+    header.Delete();
+    tx.commit();
+}
+
+} // namespace pm

@@ -1,0 +1,108 @@
+#include "stockqueries.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pm {
+
+Query StockStatusQuery(const Db& db, const QString& parent, const QVariant& warehouse, bool byBatch)
+{
+    // Every aggregate reads only the items of the level shown.
+    const QString shown = u" and sub_wpid in (select ID from JC_WPINFO where WP_SJBM=?)"_s;
+    QueryBuilder q(db, u"select a.*, b.zsl, b.zje, "_s + (byBatch ? u"b.sub_scph"_s : u"'' as sub_scph"_s)
+                           + u", case when coalesce(i.issued,0) > coalesce(p.planned,0) then b.zsl "
+                             "else coalesce(b.zsl,0) - (coalesce(p.planned,0) - coalesce(i.issued,0)) end as kykc "
+                             "from JC_WPINFO a left join (select sub_wpid, "_s
+                           + (byBatch ? u"sub_scph, "_s : QString())
+                           + u"sum(sub_wpsl*sub_fg) as zsl, sum(sub_wpsl*sub_fg*sub_cbj) as zje from view_crjl where 1=1"_s);
+    q.add(shown, {parent});
+    q.addEquals(u"ckid"_s, warehouse);
+    q.add(u" group by sub_wpid"_s + (byBatch ? u", sub_scph"_s : QString())
+          + u") b on a.ID=b.sub_wpid left join (select sub_wpid, sum(sub_wpsl) as issued from view_crjl where sub_fg=-1"_s);
+    q.add(shown + u" group by sub_wpid) i on a.ID=i.sub_wpid left join (select dywpid, sum(coalesce(jltlsl,0)) as planned "
+                  "from SC_RWD where dywpid in (select ID from JC_WPINFO where WP_SJBM=?) group by dywpid) p on a.ID=p.dywpid "
+                  "where a.WP_SJBM=? order by a.WP_CCBM"_s
+              + (byBatch ? u", b.sub_scph"_s : QString()),
+          {parent, parent, parent});
+    return q;
+}
+
+Query StockLedgerQuery(const Db& db, int item, const QVariant& warehouse, const QVariant& batch)
+{
+    QueryBuilder q(db, u"select a.*, case when sub_fg=1 then sub_wpsl end as rksl, case when sub_fg=-1 then sub_wpsl end as cksl, "
+                       "sum(sub_wpsl*sub_fg) over (order by autoid rows unbounded preceding) as ysl, "
+                       "sum(sub_wpsl*sub_fg*sub_cbj) over (order by autoid rows unbounded preceding) as yye "
+                       "from view_crjl a where sub_wpid=?"_s);
+    q.binds << item;
+    q.addEquals(u"ckid"_s, warehouse);
+    q.addEquals(u"coalesce(sub_scph,'')"_s, batch);   // an empty batch also finds lines without one
+    q.add(u" order by autoid"_s);
+    return q;
+}
+
+Query ReceiptsIssuesQuery(const Db& db, const QDate& from, const QDate& to, const QVariant& warehouse)
+{
+    // One pass over the lines up to the end: each figure is a conditional sum, so a cell with
+    // no line in its part of the range stays empty.
+    QueryBuilder q(db,
+        u"select e.wp_no, e.wp_mc, e.wp_xh, e.wp_gg, e.wp_jldw, c.CK_MC as ck_mc, a.* from (select ckid, sub_wpid, "
+        "sum(case when djrq < ? then sub_wpsl*sub_fg end) as sqjys, sum(case when djrq < ? then sub_wpsl*sub_fg*sub_cbj end) as sqjys1, "
+        "sum(case when djrq >= ? and sub_fg=1 then sub_wpsl end) as bqrks, sum(case when djrq >= ? and sub_fg=1 then sub_wpsl*sub_cbj end) as bqrks1, "
+        "sum(case when djrq >= ? and sub_fg=-1 then sub_wpsl end) as bqcks, sum(case when djrq >= ? and sub_fg=-1 then sub_wpsl*sub_cbj end) as bqcks1, "
+        "sum(sub_wpsl*sub_fg) as qmsl, sum(sub_wpsl*sub_fg*sub_cbj) as qmsl1 from view_crjl where djrq < ?"_s);
+    q.binds << from << from << from << from << from << from << to.addDays(1);
+    q.addEquals(u"ckid"_s, warehouse);
+    q.add(u" group by ckid, sub_wpid) a left join jc_wpinfo e on e.ID=a.sub_wpid left join jc_ckinfo c on c.ID=a.ckid "
+          "order by a.ckid, e.wp_no, a.sub_wpid"_s);
+    return q;
+}
+
+Query JournalQuery(const Db& db, const QDate& from, const QDate& to)
+{
+    QueryBuilder q(db, u"select a.*, b.dw_no, b.dw_mc from dbjl a left join jc_dwinfo b on a.DWID=b.ID where 1=1"_s);
+    q.addDateRange(u"a.DJRQ"_s, from, to);
+    q.add(u" order by a.DJRQ, a.ID"_s);
+    return q;
+}
+
+Query UnitRequisitionQuery(const Db& db, const QDate& from, const QDate& to, const QVariant& warehouse)
+{
+    QueryBuilder q(db, u"select a.dwid, b.dw_no, b.dw_mc, c.wp_no, c.wp_mc, c.wp_xh, c.wp_gg, c.wp_jldw, '0' as xh, "
+                       "a.sub_wpsl, a.sub_wpje from (select dwid, sub_wpid, sum(sub_wpsl) as sub_wpsl, "
+                       "sum(sub_wpsl*sub_cbj) as sub_wpje from view_crjl where sub_fg=-1"_s);
+    const auto conditions = [&] {
+        q.addDateRange(u"djrq"_s, from, to);
+        q.addEquals(u"ckid"_s, warehouse);
+    };
+    conditions();
+    q.add(u" group by dwid, sub_wpid) a left join jc_dwinfo b on a.dwid=b.ID left join jc_wpinfo c on a.sub_wpid=c.ID "
+          "union all select a.dwid, b.dw_no, b.dw_mc, '合计', '', '', '', '', '1', a.sub_wpsl, a.sub_wpje "
+          "from (select dwid, sum(sub_wpsl) as sub_wpsl, sum(sub_wpsl*sub_cbj) as sub_wpje from view_crjl where sub_fg=-1"_s);
+    conditions();
+    q.add(u" group by dwid) a left join jc_dwinfo b on a.dwid=b.ID order by 1, 9, 4"_s);
+    return q;
+}
+
+Query UnitRequisitionLinesQuery(const Db& db, const QDate& from, const QDate& to, const QVariant& warehouse, const QString& unit,
+                                bool exact)
+{
+    QueryBuilder q(db, u"select a.*, b.wp_no, b.wp_mc, b.wp_gg, c.dw_no, c.dw_mc from (select djbh, djrq, sub_wpid, dwid, "
+                       "sub_wpsl, sub_wpdj, sub_wpje from view_crjl where sub_fg=-1"_s);
+    q.addDateRange(u"djrq"_s, from, to);
+    q.addEquals(u"ckid"_s, warehouse);
+    q.add(u" and dwid in (select ID from jc_dwinfo where 1=1"_s);
+    q.addMatch(u"dw_mc"_s, unit, !exact);
+    q.add(u")) a left join jc_wpinfo b on a.sub_wpid=b.ID left join jc_dwinfo c on a.dwid=c.ID order by a.dwid, a.djrq, a.sub_wpid"_s);
+    return q;
+}
+
+Query RequisitionSummaryQuery(const Db& db, const QDate& from, const QDate& to, const QVariant& warehouse)
+{
+    QueryBuilder q(db, u"select a.*, b.wp_mc, b.wp_xh, b.wp_gg, b.wp_jldw from (select sub_wpid, sum(sub_wpsl) as sub_wpsl, "
+                       "sum(sub_wpje) as sub_wpje from view_crjl where sub_fg=-1"_s);
+    q.addEquals(u"ckid"_s, warehouse);
+    q.addDateRange(u"djrq"_s, from, to);
+    q.add(u" group by sub_wpid) a left join jc_wpinfo b on a.sub_wpid=b.ID order by b.wp_no, a.sub_wpid"_s);
+    return q;
+}
+
+} // namespace pm
