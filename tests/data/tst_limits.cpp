@@ -105,6 +105,34 @@ private slots:
         QCOMPARE(toNumber(db.scalar(QStringLiteral("select gy_de from JC_GXGY where ID=1"))), read.isNull() ? 0.0 : read.toDouble());
     }
 
+    // Grid cells and bound editors stop at the column's length; a longer text handed over
+    // whole (pasted) is refused with the object's words.
+    void typedTextsStopAtTheLength()
+    {
+        test::TestDb t;
+        Db& db = t.db();
+        db.execCount(QStringLiteral("insert into JC_GXINFO(GXBH, GXMC, gzmc, whf) values('01', '车外圆', '车工', 0)"));
+        DataSet ds;
+        ds.open(db, QStringLiteral("select GXBH, GXMC from JC_GXINFO"));
+        DataGrid grid;
+        grid.setColumns({Col(QStringLiteral("GXMC"), QStringLiteral("加工内容")).editable()});
+        grid.setDataSet(&ds);
+        QStringList refusals;
+        connect(&grid, &DataGrid::refused, this, [&](const QString& text) { refusals << text; });
+        const QModelIndex cell = grid.dataModel()->index(0, 0);
+        QScopedPointer<QWidget> editor(grid.itemDelegate()->createEditor(grid.viewport(), QStyleOptionViewItem(), cell));
+        QCOMPARE(qobject_cast<QLineEdit*>(editor.data())->maxLength(), 50);
+        QVERIFY(!grid.dataModel()->setData(cell, QString(51, QChar(0x8F66)), Qt::EditRole));
+        QCOMPARE(refusals, QStringList{QStringLiteral("错误:加工内容最多50个字符，现有51个")});
+        QCOMPARE(ds.asString(QStringLiteral("GXMC")), QStringLiteral("车外圆"));
+        QVERIFY(grid.dataModel()->setData(cell, QString(50, QChar(0x8F66)), Qt::EditRole));
+
+        FieldBinding binding(&ds);
+        QLineEdit box;
+        binding.bind(&box, QStringLiteral("GXMC"));
+        QCOMPARE(box.maxLength(), 50);
+    }
+
     // The object refuses what its column cannot keep, whatever path set it, with the same
     // message on both databases, and nothing is written.
     void objectsRefuseWhatColumnsCannotHold()
@@ -131,6 +159,10 @@ private slots:
         };
         for (const Case& c : cases)
             QVERIFY2(test::errorOf([&] { c.body(db); }) == c.refusal, c.label);
+        // Blanks beyond the length are no excess; they are dropped, as the server does.
+        TJC_GXINFO g(db);
+        g.setgzmc(QString(20, QLatin1Char('x')) + QStringLiteral("   "));
+        QCOMPARE(g.gzmc(), QString(20, QLatin1Char('x')));
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from JC_GXINFO where GXBH='09'")).toInt(), 0);
         QCOMPARE(db.scalar(QStringLiteral("select length(GXMC) from JC_GXINFO where GXBH='08'")).toInt(), 50);
         QVERIFY(!db.inTransaction());

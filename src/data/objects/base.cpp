@@ -125,7 +125,16 @@ void Tbase::set(const QString& column, const QVariant& v)
 {
     const int k = col(column);
     checkFits(k, v);
-    values_[size_t(k)] = normalise(def_.columns[size_t(k)], v);
+    QVariant kept = normalise(def_.columns[size_t(k)], v);
+    if (def_.columns[size_t(k)].type == ColType::Text) {
+        // Only blanks lie beyond the length here (checkFits saw to that): drop them.
+        const auto limit = def_.limit(k);
+        QString t = kept.toString();
+        while (limit && limit->length > 0 && t.size() > limit->length && t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        kept = t;
+    }
+    values_[size_t(k)] = kept;
 }
 
 void Tbase::LoadById(const QVariant& key)

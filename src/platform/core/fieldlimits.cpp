@@ -159,7 +159,11 @@ QString TextRefusal(const QString& text, const QString& label, const std::option
 {
     if (!limit || limit->kind != FieldLimit::Text || limit->length <= 0)
         return {};
-    const int n = int(text.toUcs4().size());
+    // Blanks beyond the length are no excess: PostgreSQL drops them, and so does Tbase.
+    QString kept = text;
+    while (kept.size() > limit->length && kept.endsWith(QLatin1Char(' ')))
+        kept.chop(1);
+    const int n = int(kept.toUcs4().size());
     if (n <= limit->length)
         return {};
     return QStringLiteral("%1最多%2个字符，现有%3个").arg(label).arg(limit->length).arg(n);
