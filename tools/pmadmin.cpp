@@ -1,5 +1,6 @@
 // Database administration: creates the schema, the seed rows and the demo workshop.
 #include "data/schema/installer.h"
+#include "platform/core/apppaths.h"
 #include "platform/core/error.h"
 
 #include <QCommandLineParser>
@@ -16,9 +17,10 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "pmadmin create [--demo] (--sqlite FILE | --pg \"host=.. port=.. dbname=.. user=..\" | --ini sysfile.ini)\n"
-        "pmadmin demo   (--sqlite FILE | --pg ... | --ini ...)   load the demo workshop into a new database"));
+        "pmadmin demo   (--sqlite FILE | --pg ... | --ini ...)   load the demo workshop into a new database\n"
+        "pmadmin paths  where the client keeps its settings, database, backups and templates"));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create | demo"));
+    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create | demo | paths"));
     p.addOption({QStringLiteral("sqlite"), QStringLiteral("SQLite database file"), QStringLiteral("file")});
     p.addOption({QStringLiteral("pg"), QStringLiteral("PostgreSQL connection (libpq key=value; password from PGPASSWORD or ~/.pgpass)"), QStringLiteral("conninfo")});
     p.addOption({QStringLiteral("ini"), QStringLiteral("settings file with a [connection] section"), QStringLiteral("file")});
@@ -26,6 +28,15 @@ int main(int argc, char** argv)
     p.process(app);
 
     const QStringList args = p.positionalArguments();
+    if (args == QStringList{QStringLiteral("paths")}) {
+        const AppPaths& paths = AppPaths::current();
+        out << "settings:  " << paths.settingsFile << "\n"
+            << "database:  " << ConnectionSettings::fromIni(paths.settingsFile, paths.databaseFile).describe() << "\n"
+            << "backups:   " << paths.backupDir << "\n"
+            << "templates: " << paths.userTemplateDir << " (the user's), " << paths.installedTemplateDir << " (installed)\n"
+            << "mode:      " << (paths.besideExecutable ? "beside the executable" : "per user") << "\n";
+        return 0;
+    }
     if (args.size() != 1 || (args[0] != QLatin1String("create") && args[0] != QLatin1String("demo"))) {
         err << p.helpText();
         return 2;

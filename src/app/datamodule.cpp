@@ -1,5 +1,7 @@
 #include "datamodule.h"
 
+#include "platform/core/apppaths.h"
+
 namespace pm {
 
 TDM* DM = nullptr;
@@ -7,7 +9,7 @@ TKVNTOOLUI* Tool = nullptr;
 tdblink* DbLink = nullptr;
 Tkh_yhyinfo* CurrentOperator = nullptr;
 
-QString settingsFilePath() { return TKVNTOOL::AppDir() + QStringLiteral("sysfile.ini"); }
+QString settingsFilePath() { return AppPaths::current().settingsFile; }
 
 void FreeSharedObjects()
 {

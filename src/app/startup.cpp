@@ -2,6 +2,9 @@
 
 #include "datamodule.h"
 
+#include "data/schema/installer.h"
+#include "platform/core/apppaths.h"
+
 #include "app/security/ui/frm_login.h"
 #include "app/security/ui/security_screens.h"
 #include "app/shell/frm_main.h"
@@ -9,6 +12,8 @@
 #include "platform/widgets/modal.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -30,7 +35,10 @@ void ApplyApplicationFont()
     }
 }
 
-Client::Client(ConnectionSettings settings) : settings_(std::move(settings)) {}
+Client::Client(ConnectionSettings settings, QString defaultDatabase)
+    : settings_(std::move(settings)), defaultDatabase_(std::move(defaultDatabase))
+{
+}
 
 Client::~Client()
 {
@@ -47,6 +55,18 @@ bool Client::start()
     ApplyApplicationFont();
     RegisterSecurityScreens();
 
+    QString notice;
+    // A first start of an installed client: the embedded database it would use is not there
+    // yet, so it is made now, empty but for the seed rows, and the login window says where.
+    if (settings_.backend == Backend::SQLite && !defaultDatabase_.isEmpty() && settings_.file == defaultDatabase_
+        && !QFileInfo::exists(settings_.file)) {
+        QString why;
+        if (CreateEmbeddedDatabase(settings_.file, &why))
+            notice = QStringLiteral("已建立新的数据库：") + QDir::toNativeSeparators(settings_.file);
+        else
+            dialogs().error(QStringLiteral("错误:无法建立数据库 ") + QDir::toNativeSeparators(settings_.file) + QLatin1Char(' ') + why);
+    }
+
     // The data module: connection, tool service, object holder.
     DM = new TDM(settings_);
     Tool = new TKVNTOOLUI(DM->adoc);
@@ -58,6 +78,7 @@ bool Client::start()
     bool loggedIn = false;
     {
         Tfrm_login login(DM->adoc);
+        login.setNotice(notice);
         loggedIn = ExecModal(&login) == QDialog::Accepted && CurrentOperator;
     }
     if (!loggedIn)
@@ -88,7 +109,8 @@ int Client::exec(QApplication& app)
 
 int runClient(QApplication& app)
 {
-    Client client(ConnectionSettings::fromIni(settingsFilePath()));
+    const AppPaths& paths = AppPaths::current();
+    Client client(ConnectionSettings::fromIni(paths.settingsFile, paths.databaseFile), paths.databaseFile);
     return client.exec(app);
 }
 

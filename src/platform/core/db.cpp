@@ -13,12 +13,12 @@
 
 namespace pm {
 
-ConnectionSettings ConnectionSettings::fromIni(const QString& iniPath)
+ConnectionSettings ConnectionSettings::fromIni(const QString& iniPath, const QString& defaultFile)
 {
     ConnectionSettings s;
     const QFileInfo fi(iniPath);
     const QString dir = fi.absolutePath();
-    s.file = QDir(dir).filePath(QStringLiteral("jqgz.db"));
+    s.file = defaultFile.isEmpty() ? QDir(dir).filePath(QStringLiteral("jqgz.db")) : defaultFile;
     if (!fi.exists())
         return s;
     QSettings ini(iniPath, QSettings::IniFormat);

@@ -12,7 +12,7 @@ namespace pm {
 enum class Backend { SQLite, PostgreSQL };
 
 // Where the database is. Read from the [connection] section of sysfile.ini; a missing file
-// or section means the embedded database beside the executable.
+// or section means the embedded database (defaultFile, or jqgz.db beside the settings file).
 struct ConnectionSettings {
     Backend backend = Backend::SQLite;
     QString file;        // SQLite: path, relative to the settings file's folder when not absolute
@@ -22,7 +22,7 @@ struct ConnectionSettings {
     QString user;
     QString password;    // optional; libpq's password file and PGPASSWORD are preferred
 
-    static ConnectionSettings fromIni(const QString& iniPath);
+    static ConnectionSettings fromIni(const QString& iniPath, const QString& defaultFile = {});
     static ConnectionSettings sqliteFile(const QString& path);
     // A libpq-style "host=.. port=.. dbname=.. user=.." text, as the admin tool takes it.
     static ConnectionSettings fromPgText(const QString& text);

@@ -2,6 +2,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -18,6 +19,9 @@ public:
 
     QComboBox* nameBox() const { return cbName_; }
     QLineEdit* passwordBox() const { return edtPassword_; }
+    // A line above the buttons, e.g. that a new database was made on this start.
+    void setNotice(const QString& text);
+    QString notice() const;
 
 public slots:
     void BitBtn1Click();   // "登录(&L)"
@@ -33,6 +37,7 @@ private:
     QLineEdit* edtPassword_;
     QPushButton* btnLogin_;
     QPushButton* btnClose_;
+    QLabel* lblNotice_;
     bool filled_ = false;
 };
 
