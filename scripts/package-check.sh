@@ -9,7 +9,8 @@ export DEBIAN_FRONTEND=noninteractive
 if ! command -v xprop >/dev/null || ! command -v xwininfo >/dev/null; then
   apt-get install -y -qq --no-install-recommends x11-utils >/dev/null
 fi
-PM_BUILD_DIR=${PM_BUILD_DIR:-build-test} scripts/package.sh >/dev/null
+# The build type of the folder being reused, so nothing is rebuilt.
+PM_BUILD_DIR=${PM_BUILD_DIR:-build-test} PM_BUILD_TYPE=${PM_BUILD_TYPE:-Debug} scripts/package.sh >/dev/null
 deb=$(ls -t "$root"/dist/pmain_*.deb | head -1)
 apt-get install -y -qq "$deb" >/dev/null
 

@@ -7,6 +7,7 @@ scripts/deps.sh
 dir=${PM_BUILD_DIR:-build-pkg}
 PM_BUILD_DIR=$dir PM_BUILD_TYPE=${PM_BUILD_TYPE:-Release} scripts/build.sh
 mkdir -p dist
-(cd "$dir" && cpack -G DEB -B "$(pwd)/../dist" >/dev/null)
+root=$(pwd)
+(cd "$dir" && cpack -G DEB -B "$root/dist" >/dev/null)
 rm -rf dist/_CPack_Packages
 ls dist/*.deb
