@@ -18,5 +18,11 @@ su postgres -c "$pgbin/initdb -D $pgdir/data -A trust -U postgres -E UTF8 --loca
 su postgres -c "$pgbin/pg_ctl -D $pgdir/data -l $pgdir/log -w -o \"-p $port -k $pgdir -c listen_addresses=127.0.0.1 -c fsync=off -c full_page_writes=off\" start" >/dev/null
 export PM_TEST_PG="host=127.0.0.1 port=$port user=postgres"
 
+# The whole suite (no ctest arguments) also checks the Debian package: built from this build,
+# installed, started as a new user, removed.
+if [ $# -eq 0 ] || [ -n "${PM_PACKAGE_CHECK:-}" ]; then
+  PM_BUILD_DIR=${PM_BUILD_DIR:-build-test} scripts/package-check.sh
+fi
+
 cd "$build"
 ctest --output-on-failure -j2 "$@"

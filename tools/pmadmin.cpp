@@ -3,6 +3,7 @@
 #include "data/schema/installer.h"
 #include "generator/invariants.h"
 #include "generator/workshop.h"
+#include "platform/core/apppaths.h"
 #include "platform/core/error.h"
 
 #include <QCommandLineParser>
@@ -22,9 +23,10 @@ int main(int argc, char** argv)
         "pmadmin demo   (--sqlite FILE | --pg ... | --ini ...)   load the demo workshop into a new database\n"
         "pmadmin generate --years N [--seed S] [--last-day YYYY-MM-DD] [--demo] (--sqlite FILE | --pg ... | --ini ...)\n"
         "               write N years of a workshop's history (creates the tables first on an empty database)\n"
-        "pmadmin check  (--sqlite FILE | --pg ... | --ini ...)   list the figures that do not agree"));
+        "pmadmin check  (--sqlite FILE | --pg ... | --ini ...)   list the figures that do not agree\n"
+        "pmadmin paths  where the client keeps its settings, database, backups and templates"));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create | demo | generate | check"));
+    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create | demo | generate | check | paths"));
     p.addOption({QStringLiteral("sqlite"), QStringLiteral("SQLite database file"), QStringLiteral("file")});
     p.addOption({QStringLiteral("pg"), QStringLiteral("PostgreSQL connection (libpq key=value; password from PGPASSWORD or ~/.pgpass)"), QStringLiteral("conninfo")});
     p.addOption({QStringLiteral("ini"), QStringLiteral("settings file with a [connection] section"), QStringLiteral("file")});
@@ -35,6 +37,15 @@ int main(int argc, char** argv)
     p.process(app);
 
     const QStringList args = p.positionalArguments();
+    if (args == QStringList{QStringLiteral("paths")}) {
+        const AppPaths& paths = AppPaths::current();
+        out << "settings:  " << paths.settingsFile << "\n"
+            << "database:  " << ConnectionSettings::fromIni(paths.settingsFile, paths.databaseFile).describe() << "\n"
+            << "backups:   " << paths.backupDir << "\n"
+            << "templates: " << paths.userTemplateDir << " (the user's), " << paths.installedTemplateDir << " (installed)\n"
+            << "mode:      " << (paths.besideExecutable ? "beside the executable" : "per user") << "\n";
+        return 0;
+    }
     const QStringList commands{QStringLiteral("create"), QStringLiteral("demo"), QStringLiteral("generate"), QStringLiteral("check")};
     if (args.size() != 1 || !commands.contains(args[0])) {
         err << p.helpText();

@@ -1,6 +1,7 @@
 #include "datamodule.h"
 
 #include "data/schema/columns.h"
+#include "platform/core/apppaths.h"
 
 namespace pm {
 
@@ -9,7 +10,7 @@ TKVNTOOLUI* Tool = nullptr;
 tdblink* DbLink = nullptr;
 Tkh_yhyinfo* CurrentOperator = nullptr;
 
-QString settingsFilePath() { return TKVNTOOL::AppDir() + QStringLiteral("sysfile.ini"); }
+QString settingsFilePath() { return AppPaths::current().settingsFile; }
 
 void FreeSharedObjects()
 {

@@ -20,7 +20,7 @@ public:
     QString connectError; // kept for diagnostics, never shown with a password
 };
 
-QString settingsFilePath(); // sysfile.ini beside the executable
+QString settingsFilePath(); // sysfile.ini beside the executable or in the user's settings folder
 
 extern TDM* DM;
 extern TKVNTOOLUI* Tool;

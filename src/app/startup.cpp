@@ -3,6 +3,9 @@
 #include "datamodule.h"
 
 #include "app/backup/ui/backupcommands.h"
+#include "data/schema/installer.h"
+#include "platform/core/apppaths.h"
+
 #include "app/security/ui/frm_login.h"
 #include "app/security/ui/security_screens.h"
 #include "app/shell/frm_main.h"
@@ -11,6 +14,8 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -32,7 +37,10 @@ void ApplyApplicationFont()
     }
 }
 
-Client::Client(ConnectionSettings settings) : settings_(std::move(settings)) {}
+Client::Client(ConnectionSettings settings, QString defaultDatabase)
+    : settings_(std::move(settings)), defaultDatabase_(std::move(defaultDatabase))
+{
+}
 
 Client::~Client()
 {
@@ -50,6 +58,18 @@ bool Client::start()
     RegisterSecurityScreens();
     RegisterBackupScreens();
 
+    QString notice;
+    // A first start of an installed client: the embedded database it would use is not there
+    // yet, so it is made now, empty but for the seed rows, and the login window says where.
+    if (settings_.backend == Backend::SQLite && !defaultDatabase_.isEmpty() && settings_.file == defaultDatabase_
+        && !QFileInfo::exists(settings_.file)) {
+        QString why;
+        if (CreateEmbeddedDatabase(settings_.file, &why))
+            notice = QStringLiteral("已建立新的数据库：") + QDir::toNativeSeparators(settings_.file);
+        else
+            dialogs().error(QStringLiteral("错误:无法建立数据库 ") + QDir::toNativeSeparators(settings_.file) + QLatin1Char(' ') + why);
+    }
+
     // The data module: connection, tool service, object holder.
     DM = new TDM(settings_);
     Tool = new TKVNTOOLUI(DM->adoc);
@@ -64,6 +84,7 @@ bool Client::start()
     bool loggedIn = false;
     {
         Tfrm_login login(DM->adoc);
+        login.setNotice(notice);
         loggedIn = ExecModal(&login) == QDialog::Accepted && CurrentOperator;
     }
     if (!loggedIn)
@@ -94,7 +115,8 @@ int Client::exec(QApplication& app)
 
 int runClient(QApplication& app)
 {
-    Client client(ConnectionSettings::fromIni(settingsFilePath()));
+    const AppPaths& paths = AppPaths::current();
+    Client client(ConnectionSettings::fromIni(paths.settingsFile, paths.databaseFile), paths.databaseFile);
     return client.exec(app);
 }
 

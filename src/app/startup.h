@@ -13,7 +13,9 @@ namespace pm {
 // live as long as the client (Tool and DbLink only until the main window closes).
 class Client {
 public:
-    explicit Client(ConnectionSettings settings);
+    // defaultDatabase: the embedded database used when the settings name none; made with the
+    // seed rows at start-up when it does not exist yet.
+    explicit Client(ConnectionSettings settings, QString defaultDatabase = {});
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
@@ -29,13 +31,15 @@ public:
 
 private:
     ConnectionSettings settings_;
+    QString defaultDatabase_;
     QPointer<Tfrm_main> main_;
 };
 
 // Screens show Chinese: a CJK font for the whole program when one is installed.
 void ApplyApplicationFont();
 
-// The program: settings from sysfile.ini beside the executable, then Client::exec.
+// The program: settings and database from AppPaths (beside the executable or the user's
+// folders), then Client::exec.
 int runClient(QApplication& app);
 
 } // namespace pm

@@ -34,6 +34,17 @@ inline int fillLogin(QDialog* d, const QString& name, const QString& password)
     return d->result();
 }
 
+// The first login of an operator without a password sets one in "设置密码".
+inline void answerFirstPassword(ModalScript& modal, const QString& password)
+{
+    modal.on(QStringLiteral("frm_szmm"), [password](QDialog* d) {
+        child<QLineEdit>(d, "edtNew")->setText(password);
+        child<QLineEdit>(d, "edtConfirm")->setText(password);
+        child<QPushButton>(d, "btn_ok")->click();
+        return d->result();
+    });
+}
+
 // Screens registered by a test are taken away again, so the next test starts clean.
 class FakeScreens {
 public:

@@ -1,5 +1,6 @@
 #include "shellfixture.h"
 
+#include "app/security/login.h"
 #include "app/security/ui/frm_czypsxg.h"
 #include "app/security/ui/frm_login.h"
 #include "app/security/ui/frm_xtpz.h"
@@ -58,6 +59,8 @@ private slots:
         g.addStaff(QStringLiteral("03"), QStringLiteral("Li")); // no password yet
         g.addStaff(QStringLiteral("04"), QStringLiteral("clerk"), QStringLiteral("x"), false);
         ScopedDialogs dlg;
+        ModalScript modal;
+        answerFirstPassword(modal, QStringLiteral("li-pw"));
 
         Tfrm_login probe(DM->adoc);
         probe.show();
@@ -84,7 +87,7 @@ private slots:
             {"wang", "pw", nullptr, &kWrong, Kind::Info},   // the password keeps its letter case
             {"wANG", "Pw", "Wang", nullptr, Kind::Info},    // the name does not
             {"张工", "secret", "张工", nullptr, Kind::Info},
-            {"Li", "", "Li", nullptr, Kind::Info},          // a new operator: empty password box
+            {"Li", "", "Li", nullptr, Kind::Info},          // a new operator: empty box, then sets one
         };
         for (const auto& c : cases) {
             const QString tag = QString::fromUtf8(c.name) + QLatin1Char('/') + QString::fromUtf8(c.password);
@@ -142,6 +145,64 @@ private slots:
         QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(w.throttle().failures(), 0);
         QCOMPARE(dlg->texts(), QStringList{kWrong});
+    }
+
+    // Nobody works without a password: the first login goes on only once one is stored.
+    void firstLoginSetsPassword()
+    {
+        Globals g;
+        ScopedDialogs dlg;
+        ModalScript modal;
+        QStringList typed{QString(), QStringLiteral("a"), QStringLiteral("root")};
+        QStringList confirmed{QString(), QStringLiteral("b"), QStringLiteral("root")};
+        modal.on(QStringLiteral("frm_szmm"), [&](QDialog* d) {
+            for (int i = 0; i < typed.size(); ++i) {
+                child<QLineEdit>(d, "edtNew")->setText(typed[i]);
+                child<QLineEdit>(d, "edtConfirm")->setText(confirmed[i]);
+                child<QPushButton>(d, "btn_ok")->click();
+                if (d->result() == QDialog::Accepted)
+                    return d->result();
+            }
+            click(d, "btn_cancel");
+            return d->result();
+        });
+        const auto stored = [&] {
+            return g.db().scalar(QStringLiteral("select kh_ps from kh_yhyinfo where kh_no='00'")).toString();
+        };
+
+        // Cancelled after two refusals: not logged in, still no password.
+        const QStringList firstTwoOnly{typed[0], typed[1]};
+        typed = firstTwoOnly;
+        {
+            Tfrm_login w(DM->adoc);
+            w.show();
+            QVERIFY(fillLogin(&w, QStringLiteral("admin"), QString()) != QDialog::Accepted);
+            QVERIFY(!CurrentOperator);
+            QVERIFY(w.passwordBox()->text().isEmpty());
+        }
+        QCOMPARE(dlg->texts(), (QStringList{QStringLiteral("密码不能为空!!!"), QStringLiteral("现密码与确认密码不一致!!!")}));
+        QCOMPARE(stored(), QString());
+
+        // Set: logged in, only the hash stored, and the new password is the one that counts.
+        typed = QStringList{QStringLiteral("root")};
+        confirmed = QStringList{QStringLiteral("root")};
+        dlg->clear();
+        {
+            Tfrm_login w(DM->adoc);
+            w.show();
+            QCOMPARE(fillLogin(&w, QStringLiteral("admin"), QString()), int(QDialog::Accepted));
+        }
+        QVERIFY(CurrentOperator);
+        QVERIFY(dlg->entries().isEmpty());
+        QVERIFY(stored().startsWith(QStringLiteral("$argon2id$")));
+        QCOMPARE(Login(g.db(), QStringLiteral("admin"), QString()).refusal, LoginResult::WrongPassword);
+        QVERIFY(Login(g.db(), QStringLiteral("admin"), QStringLiteral("root")).ok());
+        QVERIFY(!Login(g.db(), QStringLiteral("admin"), QStringLiteral("root")).mustSetPassword);
+
+        // A password set meanwhile by another client stands.
+        const PasswordChangeResult late = SetFirstPassword(g.db(), g.adminId(), QStringLiteral("x"), QStringLiteral("x"));
+        QVERIFY(!late.ok);
+        QVERIFY(Login(g.db(), QStringLiteral("admin"), QStringLiteral("root")).ok());
     }
 
     void administratorRowIsProtected()
@@ -275,7 +336,8 @@ private slots:
         const int id = q.value(4).toInt();
         q.finish();
 
-        // A new operator logs in with an empty password box.
+        // A new operator logs in with an empty password box and sets a password first.
+        answerFirstPassword(modal, QStringLiteral("mine"));
         {
             Tfrm_login login(DM->adoc);
             login.show();

@@ -5,11 +5,14 @@
 #include "app/shell/frm_mainsub.h"
 #include "app/shell/permission.h"
 #include "app/startup.h"
+#include "app/security/ui/frm_login.h"
+#include "app/datamodule.h"
 #include "platform/widgets/scripteddialogs.h"
 
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
@@ -81,6 +84,43 @@ private slots:
         QVERIFY(!CurrentOperator);
     }
 
+    // An installed client's first start: its embedded database is made with the seed rows only
+    // (the administrator logs in), under another name until complete, and the login says so.
+    void firstStartCreatesTheEmbeddedDatabase()
+    {
+        QTemporaryDir home;
+        const QString file = home.filePath(QStringLiteral("share/pmain/jqgz.db"));
+        ScopedDialogs dlg;
+        ModalScript modal;
+        QString notice;
+        modal.on(QStringLiteral("frm_login"), [&](QDialog* d) {
+            notice = static_cast<Tfrm_login*>(d)->notice();
+            return fillLogin(d, QStringLiteral("admin"), QString());
+        });
+        answerFirstPassword(modal, QStringLiteral("pw"));
+        {
+            Client client(ConnectionSettings::sqliteFile(file), file);
+            QVERIFY(client.start());
+            QVERIFY(dlg->entries().isEmpty());
+            QCOMPARE(notice, QStringLiteral("已建立新的数据库：") + QDir::toNativeSeparators(file));
+            QCOMPARE(DM->adoc.scalar(QStringLiteral("select count(*) from JC_WPINFO")).toInt(), 0);
+            QVERIFY(DM->adoc.scalar(QStringLiteral("select count(*) from sys_qxb")).toInt() > 0);
+            client.mainWindow()->close();
+        }
+        QVERIFY(QFileInfo::exists(file));
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral(".new")));
+
+        // The next start finds it and says nothing.
+        modal.on(QStringLiteral("frm_login"), [&](QDialog* d) {
+            notice = static_cast<Tfrm_login*>(d)->notice();
+            return fillLogin(d, QStringLiteral("admin"), QStringLiteral("pw"));
+        });
+        Client again(ConnectionSettings::sqliteFile(file), file);
+        QVERIFY(again.start());
+        QCOMPARE(notice, QString());
+        again.mainWindow()->close();
+    }
+
     void loginClosedEndsWithoutMainWindow()
     {
         TestDb t(false, QStringLiteral("fixture"));
@@ -106,6 +146,7 @@ private slots:
         ScopedDialogs dlg;
         ModalScript modal;
         modal.on(QStringLiteral("frm_login"), [](QDialog* d) { return fillLogin(d, QStringLiteral("admin"), QString()); });
+        answerFirstPassword(modal, QStringLiteral("pw"));
         Client client(t.settings());
         QVERIFY(client.start());
         Tfrm_main* main = client.mainWindow();
@@ -145,6 +186,7 @@ private slots:
         ScopedDialogs dlg;
         ModalScript modal;
         modal.on(QStringLiteral("frm_login"), [](QDialog* d) { return fillLogin(d, QStringLiteral("admin"), QString()); });
+        answerFirstPassword(modal, QStringLiteral("pw"));
         Client client(s);
         QVERIFY(client.start());
         Tfrm_main* main = client.mainWindow();
@@ -421,7 +463,9 @@ private slots:
         ConnectionSettings s = t.settings();
         ScopedDialogs dlg;
         ModalScript modal;
-        modal.on(QStringLiteral("frm_login"), [](QDialog* d) { return fillLogin(d, QStringLiteral("ADMIN"), QString()); });
+        QString password; // the administrator sets "pw" at the first login
+        modal.on(QStringLiteral("frm_login"), [&](QDialog* d) { return fillLogin(d, QStringLiteral("ADMIN"), password); });
+        answerFirstPassword(modal, QStringLiteral("pw"));
         {
         Client client(s);
         QVERIFY(client.start());
@@ -442,6 +486,7 @@ private slots:
         }
 
         // A process that cannot start leaves this one running.
+        password = QStringLiteral("pw");
         Client again(s);
         QVERIFY(again.start());
         SetProcessStarter([](const QString&, const QStringList&) { return false; });

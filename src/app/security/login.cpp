@@ -51,6 +51,7 @@ LoginResult Login(Db& db, const QString& name, const QString& password)
             db.execCount(QStringLiteral("update kh_yhyinfo set kh_ps=? where autoid=?"), {HashPassword(password), id});
         tx.commit();
     }
+    r.mustSetPassword = stored.isEmpty();
     r.op = std::make_unique<Tkh_yhyinfo>(db);
     r.op->LoadById(id);
     if (!r.op->Found) { // deleted between the two reads
@@ -125,6 +126,30 @@ PasswordChangeResult ChangePassword(Db& db, int operatorId, const QString& name,
     }
     r.ok = true;
     r.message = QStringLiteral("用户及密码更改成功!!!");
+    return r;
+}
+
+PasswordChangeResult SetFirstPassword(Db& db, int operatorId, const QString& newPassword, const QString& confirmation)
+{
+    PasswordChangeResult r;
+    if (newPassword.isEmpty()) {
+        r.message = QStringLiteral("密码不能为空!!!");
+        return r;
+    }
+    if (newPassword != confirmation) {
+        r.message = QStringLiteral("现密码与确认密码不一致!!!");
+        return r;
+    }
+    Transaction tx(db);
+    // Another client may have set one meanwhile; that one stands.
+    if (db.execCount(QStringLiteral("update kh_yhyinfo set kh_ps=? where autoid=? and kh_ps=''"),
+                     {HashPassword(newPassword), operatorId}) != 1) {
+        r.message = QStringLiteral("错误:密码已由他人设置，请重新登录");
+        return r;
+    }
+    tx.commit();
+    r.ok = true;
+    r.message = QStringLiteral("密码设置成功!!!");
     return r;
 }
 

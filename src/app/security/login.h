@@ -18,6 +18,8 @@ struct LoginResult {
     QString message;
     // The logged-in operator with its settings and permission flags, on success.
     std::unique_ptr<Tkh_yhyinfo> op;
+    // The operator has no password yet: the login goes on only once one is set.
+    bool mustSetPassword = false;
 
     bool ok() const { return refusal == None && op; }
 };
@@ -60,5 +62,9 @@ struct PasswordChangeResult {
 // password, when the old one matches and the new one equals its confirmation.
 PasswordChangeResult ChangePassword(Db& db, int operatorId, const QString& name, const QString& oldPassword,
                                     const QString& newPassword, const QString& confirmation);
+
+// The first password of an operator that has none: refused when empty or unconfirmed, and
+// stored (as its hash) only while the operator still has no password.
+PasswordChangeResult SetFirstPassword(Db& db, int operatorId, const QString& newPassword, const QString& confirmation);
 
 } // namespace pm

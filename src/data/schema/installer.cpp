@@ -2,7 +2,9 @@
 
 #include "platform/core/error.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 static void initSchemaResources() { Q_INIT_RESOURCE(schema); }
@@ -81,6 +83,43 @@ int SchemaInstaller::loadDemo()
     const int n = runScript(QStringLiteral("demo.sql"));
     tx.commit();
     return n;
+}
+
+bool CreateEmbeddedDatabase(const QString& file, QString* error)
+{
+    // Built under another name and renamed when complete: a failure leaves no half database
+    // for the next start to open.
+    const QString temp = file + QStringLiteral(".new");
+    QFile::remove(temp);
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+        if (error)
+            *error = QStringLiteral("无法建立文件夹 ") + QFileInfo(file).absolutePath();
+        return false;
+    }
+    bool ok = false;
+    {
+        Db db(ConnectionSettings::sqliteFile(temp), QStringLiteral("pm_first_start"));
+        if (db.open(error)) {
+            try {
+                SchemaInstaller(db).create(false);
+                ok = true;
+            } catch (const Error& e) {
+                if (error)
+                    *error = e.text();
+            }
+            db.close();
+        }
+    }
+    QFile::remove(temp + QStringLiteral("-wal"));
+    QFile::remove(temp + QStringLiteral("-shm"));
+    if (ok && !QFile::rename(temp, file)) {
+        ok = false;
+        if (error)
+            *error = QStringLiteral("无法写入 ") + file;
+    }
+    if (!ok)
+        QFile::remove(temp);
+    return ok;
 }
 
 } // namespace pm

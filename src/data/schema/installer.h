@@ -33,4 +33,8 @@ private:
     Db& db_;
 };
 
+// A new embedded database file holding the tables and the seed rows (no demo data). False,
+// with the reason, when it cannot be made; nothing is left behind then.
+bool CreateEmbeddedDatabase(const QString& file, QString* error = nullptr);
+
 } // namespace pm

@@ -57,12 +57,12 @@ QHash<QString, QString> ReadIniSection(const QString& path, const QString& secti
     return out;
 }
 
-ConnectionSettings ConnectionSettings::fromIni(const QString& iniPath)
+ConnectionSettings ConnectionSettings::fromIni(const QString& iniPath, const QString& defaultFile)
 {
     ConnectionSettings s;
     const QFileInfo fi(iniPath);
     const QString dir = fi.absolutePath();
-    s.file = QDir(dir).filePath(QStringLiteral("jqgz.db"));
+    s.file = defaultFile.isEmpty() ? QDir(dir).filePath(QStringLiteral("jqgz.db")) : defaultFile;
     if (!fi.exists())
         return s;
     // Not QSettings: it would split a password at a comma and take ; as a comment.

@@ -16,7 +16,7 @@ namespace pm {
 enum class Backend { SQLite, PostgreSQL };
 
 // Where the database is. Read from the [connection] section of sysfile.ini; a missing file
-// or section means the embedded database beside the executable.
+// or section means the embedded database (defaultFile, or jqgz.db beside the settings file).
 struct ConnectionSettings {
     Backend backend = Backend::SQLite;
     QString file;        // SQLite: path, relative to the settings file's folder when not absolute
@@ -28,7 +28,7 @@ struct ConnectionSettings {
     // Further libpq keys passed on as given (sslmode, sslrootcert, ...), in the order read.
     QList<std::pair<QString, QString>> options;
 
-    static ConnectionSettings fromIni(const QString& iniPath);
+    static ConnectionSettings fromIni(const QString& iniPath, const QString& defaultFile = {});
     static ConnectionSettings sqliteFile(const QString& path);
     // A libpq connection text "host=.. port=.. dbname=.. user=.. sslmode=..", quoting as libpq
     // does ('a b', \' and \\ inside quotes). Every key is kept.

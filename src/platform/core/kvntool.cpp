@@ -1,5 +1,7 @@
 #include "kvntool.h"
 
+#include "apppaths.h"
+
 #include "error.h"
 
 #include <QCoreApplication>
@@ -109,7 +111,7 @@ void TKVNTOOL::WriteIniString(const QString& section, const QString& key, const 
 
 QString TKVNTOOL::BackupFileName(const QDateTime& moment, const QString& iniFile)
 {
-    const QString ini = iniFile.isEmpty() ? AppDir() + QStringLiteral("sysfile.ini") : iniFile;
+    const QString ini = iniFile.isEmpty() ? AppPaths::current().settingsFile : iniFile;
     const QDate d = moment.date();
     const QTime t = moment.time();
     return ReadIniString(QStringLiteral("system"), QStringLiteral("database"), ini)

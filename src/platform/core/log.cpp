@@ -1,8 +1,12 @@
 #include "log.h"
 
+#include "apppaths.h"
+
 #include "kvntool.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMutex>
 #include <QTextStream>
@@ -31,7 +35,7 @@ void SetLogFile(const QString& path)
 QString LogFile()
 {
     QMutexLocker lock(&logLock());
-    return fileSlot().isEmpty() ? TKVNTOOL::AppDir() + QStringLiteral("pmain.log") : fileSlot();
+    return fileSlot().isEmpty() ? AppPaths::current().logFile : fileSlot();
 }
 
 void LogError(const QString& text, const QStringList& hide)
@@ -43,6 +47,7 @@ void LogError(const QString& text, const QStringList& hide)
     line.replace(QLatin1Char('\n'), QStringLiteral("\n    "));
     const QString path = LogFile();
     QMutexLocker lock(&logLock());
+    QDir().mkpath(QFileInfo(path).absolutePath());   // a user's data folder may not exist yet
     QFile f(path);
     if (!f.open(QIODevice::Append | QIODevice::Text))
         return;

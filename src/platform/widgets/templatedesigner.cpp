@@ -41,8 +41,8 @@ QString namesOf(const QVariantMap& m)
 
 } // namespace
 
-TemplateDesigner::TemplateDesigner(const QString& path, const TemplateData& data, QWidget* parent)
-    : QDialog(parent), path_(path), data_(data)
+TemplateDesigner::TemplateDesigner(const QString& path, const TemplateData& data, QWidget* parent, const QString& savePath)
+    : QDialog(parent), path_(savePath.isEmpty() ? path : savePath), data_(data)
 {
     setObjectName(QStringLiteral("TemplateDesigner"));
     edit_ = new QPlainTextEdit(this);
@@ -98,7 +98,7 @@ TemplateDesigner::TemplateDesigner(const QString& path, const TemplateData& data
     connect(close_, &QPushButton::clicked, this, &TemplateDesigner::reject);
 
     QString text;
-    QFile f(path_);
+    QFile f(path);
     if (f.open(QIODevice::ReadOnly)) {
         text = QString::fromUtf8(f.readAll());
         if (text.startsWith(QChar(0xFEFF)))

@@ -16,9 +16,12 @@ namespace pm {
 class TemplateDesigner : public QDialog {
     Q_OBJECT
 public:
-    TemplateDesigner(const QString& path, const TemplateData& data, QWidget* parent = nullptr);
+    // Opens the template at `path`; "保存" writes to `savePath` (the user's copy), or back to
+    // `path` when none is given.
+    TemplateDesigner(const QString& path, const TemplateData& data, QWidget* parent = nullptr,
+                     const QString& savePath = {});
 
-    QString path() const { return path_; }
+    QString path() const { return path_; } // where "保存" writes
     QString source() const;
     void setSource(const QString& text);
     bool isModified() const;

@@ -1,6 +1,7 @@
 #include "templateprint.h"
 #include "dialogs.h"
 #include "templatedesigner.h"
+#include "platform/core/apppaths.h"
 #include "modal.h"
 #include "valuetext.h"
 
@@ -370,12 +371,19 @@ void TemplatePrinter::setTemplateDir(const QString& dir) { templateDirSlot() = d
 
 QString TemplatePrinter::templateDir()
 {
-    return templateDirSlot().isEmpty() ? TKVNTOOL::AppDir() + QStringLiteral("pri") : templateDirSlot();
+    return templateDirSlot().isEmpty() ? AppPaths::current().installedTemplateDir : templateDirSlot();
 }
 
 QString TemplatePrinter::templatePath(const QString& baseName)
 {
-    return QDir(templateDir()).filePath(baseName + QStringLiteral(".html"));
+    const QString file = baseName + QStringLiteral(".html");
+    return templateDirSlot().isEmpty() ? AppPaths::current().templateFile(file) : QDir(templateDirSlot()).filePath(file);
+}
+
+QString TemplatePrinter::userTemplatePath(const QString& baseName)
+{
+    const QString file = baseName + QStringLiteral(".html");
+    return templateDirSlot().isEmpty() ? AppPaths::current().userTemplateFile(file) : QDir(templateDirSlot()).filePath(file);
 }
 
 QString TemplatePrinter::render(const QString& templateText, const TemplateData& data)
@@ -491,7 +499,7 @@ bool TemplatePrinter::savePdf(const QString& baseName, const TemplateData& data,
 
 void TemplatePrinter::design(const QString& baseName, const TemplateData& data)
 {
-    TemplateDesigner designer(templatePath(baseName), data, QApplication::activeWindow());
+    TemplateDesigner designer(templatePath(baseName), data, QApplication::activeWindow(), userTemplatePath(baseName));
     ExecModal(&designer);   // tests answer it like any modal screen
 }
 

@@ -23,12 +23,16 @@ struct TemplateData {
     static QVariantMap rowOf(const QAbstractItemModel* model, int row);
 };
 
-// Report templates: HTML files in <AppDir>/pri/ filled by render() (the syntax is described in
+// Report templates: HTML files in pri/ filled by render() (the syntax is described in
 // pri/README.md) and laid out on pages by QTextDocument.
 class TemplatePrinter {
 public:
+    // The user's copy of a template when there is one, else the installed one.
     static QString templatePath(const QString& baseName);
-    // Tests point this at a folder of their own; empty goes back to <AppDir>/pri.
+    // Where "打印设计" saves: the user's copy, so an upgrade never overwrites the user's edits.
+    static QString userTemplatePath(const QString& baseName);
+    // Tests point this at a folder of their own (read and saved alike); empty goes back to the
+    // program's template folders.
     static void setTemplateDir(const QString& dir);
     static QString templateDir();
 

@@ -1,5 +1,7 @@
 #include "backupcommands.h"
 
+#include "platform/core/apppaths.h"
+
 #include "app/backup/databasebackup.h"
 #include "app/datamodule.h"
 #include "app/security/ui/security_screens.h"
@@ -28,6 +30,12 @@ QString& homeSlot()
     return dir;
 }
 
+QString homeFolder() { return homeSlot().endsWith(QLatin1Char('/')) ? homeSlot() : homeSlot() + QLatin1Char('/'); }
+
+// Beside the executable or in the user's folders, unless a test named a home of its own.
+QString settingsFile() { return homeSlot().isEmpty() ? AppPaths::current().settingsFile : homeFolder() + QStringLiteral("sysfile.ini"); }
+QString backupFolder() { return homeSlot().isEmpty() ? AppPaths::current().backupDir : homeFolder() + QStringLiteral("backup"); }
+
 Db& adoc()
 {
     if (!DM)
@@ -38,7 +46,7 @@ Db& adoc()
 // The service on the program's connection, keeping the wait box painted while it works.
 DatabaseBackup service()
 {
-    DatabaseBackup b(adoc(), BackupSettings::fromIni(BackupHome() + QStringLiteral("sysfile.ini")));
+    DatabaseBackup b(adoc(), BackupSettings::fromIni(settingsFile()));
     b.setKeepGoing([] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
@@ -72,6 +80,7 @@ QString BackupHome()
     return homeSlot().endsWith(QLatin1Char('/')) ? homeSlot() : homeSlot() + QLatin1Char('/');
 }
 
+
 void BackupCommand()
 {
     const QString file = dialogs().saveFile(QStringLiteral("备份"), kFilter, QString());
@@ -94,8 +103,8 @@ void BackupCommand()
 
 bool BackupDatabase(const QDateTime& moment)
 {
-    const QString ini = BackupHome() + QStringLiteral("sysfile.ini");
-    const QString dir = BackupHome() + QStringLiteral("backup");
+    const QString ini = settingsFile();
+    const QString dir = backupFolder();
     const QString file = dir + QLatin1Char('/')
         + TKVNTOOL::BackupFileName(moment.isValid() ? moment : QDateTime::currentDateTime(), ini);
     if (QFileInfo::exists(file) && !Confirm(kExists))

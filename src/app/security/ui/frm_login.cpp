@@ -2,8 +2,10 @@
 
 #include "app/datamodule.h"
 #include "app/security/login.h"
+#include "app/security/ui/frm_szmm.h"
 #include "platform/core/error.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/modal.h"
 
 #include <QComboBox>
 #include <QEventLoop>
@@ -54,10 +56,16 @@ Tfrm_login::Tfrm_login(Db& db, QWidget* parent) : QDialog(parent), db_(db)
     buttons->addWidget(btnLogin_);
     buttons->addWidget(btnClose_);
 
+    lblNotice_ = new QLabel(this);
+    lblNotice_->setObjectName(QStringLiteral("lblNotice"));
+    lblNotice_->setWordWrap(true);
+    lblNotice_->hide();
+
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(28, 24, 28, 18);
     root->setSpacing(18);
     root->addLayout(form);
+    root->addWidget(lblNotice_);
     root->addLayout(buttons);
 
     connect(btnLogin_, &QPushButton::clicked, this, &Tfrm_login::BitBtn1Click);
@@ -65,6 +73,14 @@ Tfrm_login::Tfrm_login(Db& db, QWidget* parent) : QDialog(parent), db_(db)
     connect(edtPassword_, &QLineEdit::returnPressed, this, &Tfrm_login::BitBtn1Click);
     connect(cbName_->lineEdit(), &QLineEdit::returnPressed, edtPassword_, [this] { edtPassword_->setFocus(); });
 }
+
+void Tfrm_login::setNotice(const QString& text)
+{
+    lblNotice_->setText(text);
+    lblNotice_->setVisible(!text.isEmpty());
+}
+
+QString Tfrm_login::notice() const { return lblNotice_->text(); }
 
 void Tfrm_login::showEvent(QShowEvent* e)
 {
@@ -130,6 +146,14 @@ void Tfrm_login::BitBtn1Click()
             dialogs().message(r.message);
         }
         return;
+    }
+    if (r.mustSetPassword) {
+        // Nobody works without a password: the first login sets one or goes no further.
+        Tfrm_szmm first(db_, r.op->autoid(), r.op->kh_xm(), this);
+        if (ExecModal(&first) != QDialog::Accepted) {
+            edtPassword_->clear();
+            return;
+        }
     }
     throttle_.succeeded();
     delete CurrentOperator;

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -21,6 +22,9 @@ public:
     QComboBox* nameBox() const { return cbName_; }
     QLineEdit* passwordBox() const { return edtPassword_; }
     const LoginThrottle& throttle() const { return throttle_; }
+    // A line above the buttons, e.g. that a new database was made on this start.
+    void setNotice(const QString& text);
+    QString notice() const;
 
 public slots:
     void BitBtn1Click();   // "登录(&L)"
@@ -36,6 +40,7 @@ private:
     QLineEdit* edtPassword_;
     QPushButton* btnLogin_;
     QPushButton* btnClose_;
+    QLabel* lblNotice_;
     bool filled_ = false;
     bool busy_ = false;
     LoginThrottle throttle_;
