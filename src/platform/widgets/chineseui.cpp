@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPainter>
-#include <QPixmap>
 #include <QTranslator>
+
+static void initIconResources() { Q_INIT_RESOURCE(programicon); }
 
 namespace pm {
 
@@ -13,27 +13,11 @@ QString ProgramName() { return QStringLiteral("生产工序管理"); }
 
 QIcon ProgramIcon()
 {
+    // The same drawing as the menu entry's icon of the installed program.
+    initIconResources();
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x1f, 0x5f, 0x9f));
-        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
-        // A gear's teeth around the character for "work".
-        p.setBrush(QColor(0xf0, 0xa0, 0x30));
-        p.drawEllipse(QRectF(size * 0.12, size * 0.12, size * 0.76, size * 0.76));
-        QFont f = QApplication::font();
-        f.setPixelSize(int(size * 0.55));
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("工"));
-        p.end();
-        icon.addPixmap(pm);
-    }
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/programicon/%1.png").arg(size), QSize(size, size));
     return icon;
 }
 
