@@ -1,15 +1,16 @@
 // Storing one part production line on a database holding years of production.
 //
-//   bench_production [--pg "host=.. port=.. user=.."]
+//   bench_production [--week] [--pg "host=.. port=.. user=.."]
 //
 // Builds a synthetic database (first a week, then 3 years: 20 000 task sheets, 60 000 lines,
 // 300 000 issues and intakes with their ledger rows, 200 000 stock lines), then times the
 // commands the screens run against it: a new sheet with its lines from the route, one line
 // stored with 300 issues and 300 intakes (ledger, roll-ups, provisional wages, allocation) and
-// stored again, and a stock note with 20 lines stored and stored again. The line's store is
-// set against the bare statements that write the same rows (one insert per issue, intake and
-// ledger row), and their ratio printed. SQLite always; with --pg also a scratch database
-// on that PostgreSQL server (one week of history), dropped at the end.
+// stored again, and a stock note with 20 lines stored and stored again. Storing the line again
+// is set against the bare statements that replace the same rows (the old ones deleted, one
+// insert per issue, intake and ledger row), and their ratio printed. SQLite always (--week: without the three years); with
+// --pg also a scratch database on that PostgreSQL server (one week of history), dropped at the
+// end.
 #include "data/objects/issues.h"
 #include "data/objects/partline.h"
 #include "data/objects/stockdocs.h"
@@ -228,18 +229,22 @@ void storeLine(Db& db, int lineId, int issues, int intakes)
     StorePartLine(db, kSettings, in);
 }
 
-// The same rows written by bare statements, one insert per issue, intake and ledger row, in one
-// transaction that is rolled back afterwards; the time of the statements alone.
+// The same rows written again by bare statements: the line's issues, intakes and ledger rows
+// deleted, then one insert per issue, intake and ledger row; in one transaction that is rolled
+// back afterwards. The time of the statements alone.
 double bareStatements(Db& db, int lineId, int issues, int intakes)
 {
     Transaction tx(db);
+    QElapsedTimer t;
+    t.start();
+    db.execCount(QStringLiteral("delete from SC_DZ where DZ_ZID=?"), {lineId});
+    db.execCount(QStringLiteral("delete from SC_LLD where SUB_FID=?"), {lineId});
+    db.execCount(QStringLiteral("delete from SC_RKD where SUB_FID=?"), {lineId});
     const int sheet = db.scalar(QStringLiteral("select SUB_FID from SC_RWDSUB where ID=?"), {lineId}).toInt();
     int issueId = db.scalar(QStringLiteral("select coalesce(max(ID),0) from SC_LLD")).toInt();
     int intakeId = db.scalar(QStringLiteral("select coalesce(max(ID),0) from SC_RKD")).toInt();
     const QString ledger = QStringLiteral("insert into SC_DZ(DZ_ZID, dz_fid, dz_lx, dz_rq, dz_rwdh, dz_czy, dz_wpid, dz_gxbh, "
                                           "dz_llsl, dz_zpsl, dz_hypsl, dz_pfsl, dz_cztksl) values(?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    QElapsedTimer t;
-    t.start();
     for (int k = 0; k < issues; ++k) {
         const QString who = worker(k % kWorkers + 1);
         db.execCount(QStringLiteral("insert into SC_LLD(ID, SUB_FID, SUB_ZID, SUB_CZY, SUB_FLRQ, SUB_LLSL, SUB_BZ, SUB_WPID, "
@@ -326,7 +331,7 @@ void run(const ConnectionSettings& where, const Size& size, const char* title)
     timed("store a line with 300 issues and 300 intakes", [&] { storeLine(db, first, 300, 300); });
     const double store = timed("store it again (rows replaced)", [&] { storeLine(db, first, 300, 300); });
     const double bare = bareStatements(db, first, 300, 300);
-    std::printf("%-58s %10.1f ms\n", "bare statements writing the same 1 200 rows", bare);
+    std::printf("%-58s %10.1f ms\n", "bare statements replacing the same 1 200 rows", bare);
     std::printf("%-58s %10.2f (goal <= 3)\n", "ratio store / bare statements", store / bare);
     const int last = db.scalar(QStringLiteral("select ID from SC_RWDSUB where SUB_FID=? and sub_jgxh=3"), {sheetId}).toInt();
     timed("store the last line, 300 + 400 rows (approves itself)", [&] { storeLine(db, last, 300, 400); });
@@ -373,7 +378,8 @@ int main(int argc, char** argv)
     try {
         // The same commands on a week of history first: the times should not grow with the years.
         run(ConnectionSettings::sqliteFile(dir.filePath(QStringLiteral("week.db"))), kWeek, "one week of history");
-        run(ConnectionSettings::sqliteFile(dir.filePath(QStringLiteral("bench.db"))), kYears, "three years of history");
+        if (!args.contains(QStringLiteral("--week")))
+            run(ConnectionSettings::sqliteFile(dir.filePath(QStringLiteral("bench.db"))), kYears, "three years of history");
         if (pg > 0 && pg + 1 < args.size()) {
             ScratchPg server(args.at(pg + 1));
             run(server.settings, kWeek, "one week of history");

@@ -636,6 +636,27 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("select count(*) from SC_RWDSUB where ID=11 and SUB_JSKSRQ is null and SUB_JSJSRQ is null")), 1);
     }
 
+    // Forty issues: the line's worker list keeps the whole names that fit its 100 characters
+    // and the line stores (the server would refuse a longer text).
+    void manyIssuesStillStore()
+    {
+        TestDb t;
+        Db& db = t.db();
+        workshop(db);
+        addSheetRow(db, 1, QStringLiteral("RW001"), 1, 1);
+        addLineRow(db, 11, 1, QStringLiteral("C01"), 1, false);
+        std::vector<IssueIn> issues;
+        for (int k = 0; k < 40; ++k)
+            issues.push_back({k % 2 ? QStringLiteral("李四") : QStringLiteral("张三"), 1});
+        QCOMPARE(failureOf(db, [&] { storeLine(db, kByHand, 11, issues, {{QStringLiteral("张三"), 40}}); }), QString());
+        const QString workers = db.scalar(QStringLiteral("select sub_czy from SC_RWDSUB where ID=11")).toString();
+        QCOMPARE(workers.size(), 99);
+        QVERIFY(workers.startsWith(QStringLiteral(" 张三 李四 张三")));
+        QVERIFY(workers.endsWith(QStringLiteral(" 张三")));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from SC_LLD where SUB_FID=11")), 40);
+        QCOMPARE(totalsAndLedgerDiffer(db), QString());
+    }
+
     // Two quota rows for one item and process: the earlier row (lowest AUTOID) is the rate,
     // whatever order the server hands the rows out in.
     void firstQuotaRowWins()

@@ -8,6 +8,10 @@ namespace pm {
 
 int TableDef::indexOf(const QString& column) const
 {
+    // Names are mostly spelled as declared: the exact match first, it is the cheap one.
+    for (size_t k = 0; k < columns.size(); ++k)
+        if (columns[k].name == column)
+            return int(k);
     for (size_t k = 0; k < columns.size(); ++k)
         if (columns[k].name.compare(column, Qt::CaseInsensitive) == 0)
             return int(k);

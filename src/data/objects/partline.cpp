@@ -22,6 +22,22 @@ QHash<int, AuditedWage> auditedWages(Db& db, int lineId)
     return out;
 }
 
+// sub_czy lists who drew material, " " before each name in grid order. The column holds 100
+// characters: the names that do not fit whole are left off, so a line with many issues
+// still stores.
+QString workersText(const std::vector<PartIssue>& issues)
+{
+    constexpr int kWidth = 100;
+    QString text;
+    for (const PartIssue& i : issues) {
+        const QString next = QLatin1Char(' ') + i.worker;
+        if (text.size() + next.size() > kWidth)
+            break;
+        text += next;
+    }
+    return text;
+}
+
 void removeRows(Db& db, int lineId)
 {
     for (const auto& [table, kind] : {std::pair{QStringLiteral("SC_RKD"), TSC_DZ::IntakeKind},
@@ -76,10 +92,6 @@ int StorePartLine(Db& db, const ProductionSettings& st, const PartLine& in)
     }
     const bool coefficientAudited = line.sub_xssh() == 1;
 
-    QString workers;
-    for (const PartIssue& i : in.issues)
-        workers += QLatin1Char(' ') + i.worker;
-
     line.setSUB_FID(in.sheetId);
     line.setSUB_GXBH(in.process.trimmed());
     line.setSUB_JLKSRQ(in.planStart);
@@ -99,7 +111,7 @@ int StorePartLine(Db& db, const ProductionSettings& st, const PartLine& in)
     line.setsub_lrgz(in.manualWage != 0 ? in.manualWage : in.quota);
     if (!coefficientAudited)
         line.setsub_jqbl(in.coefficient);
-    line.setsub_czy(workers);
+    line.setsub_czy(workersText(in.issues));
     line.setsub_endgx(in.lastProcess);
     line.Save(); // refuses an approved line and a line of a completed sheet
     if (in.id)

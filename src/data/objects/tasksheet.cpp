@@ -389,8 +389,9 @@ void TSC_RWDSUB::DistributeReturns(Db& db, int lineId)
                      "sum(coalesce(i.SUB_LLSL,0)) over (order by i.ID rows between unbounded preceding and current row) as c, "
                      "(select coalesce(sum(") + kReturned + QStringLiteral("),0) from SC_RKD r where r.SUB_FID=?) as t "
                      "from SC_LLD i where i.SUB_FID=?) b) a) x "
-                     "where SC_LLD.ID=x.id"),
-                 {lineId, lineId});
+                     // The line named again: SQLite then walks the line's issues, not the table.
+                     "where SC_LLD.SUB_FID=? and SC_LLD.ID=x.id"),
+                 {lineId, lineId, lineId});
 }
 
 void TSC_RWDSUB::ReadTotals()
