@@ -1,6 +1,5 @@
 #include "app/startup.h"
-#include "masterdata/register_masterdata.h"
-#include "production/register_production.h"
+#include "registerscreens.h"
 
 #include <QApplication>
 
@@ -8,7 +7,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // Each screen library says how its commands open their screens.
-    pm::RegisterMasterdataScreens();
-    pm::RegisterProductionScreens();
+    pm::RegisterAllScreens();
     return pm::runClient(app);
 }
