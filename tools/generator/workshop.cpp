@@ -105,15 +105,15 @@ public:
         for (const QString& ddl : indexes)
             db_.execCount(ddl);
         step(u"索引"_s, indexes.size());
-        rollUps();
-        counters();
-        // Statistics for the rows just written, so the client's first statements (and the
-        // checks below) are planned for what the tables now hold.
+        // Statistics for the rows just written, so the roll-ups, the checks below and the
+        // client's first statements are planned for what the tables now hold.
         for (const QString& t : {u"JC_WPINFO"_s, u"JC_GXGY"_s, u"JC_GXDEINFO"_s, u"JC_WHDEINFO"_s, u"JC_RYINFO"_s, u"SC_RWD"_s,
                                  u"SC_RWDSUB"_s, u"SC_LLD"_s, u"SC_RKD"_s, u"SC_DZ"_s, u"WH_LL"_s, u"dbjl"_s, u"dbjlsub"_s,
                                  u"SC_JHJGD"_s, u"GX_GXJG"_s, u"sys_yj"_s})
             db_.execCount(u"analyze "_s + t);
         step(u"统计信息"_s, -1);
+        rollUps();
+        counters();
         step(u"检查数据一致性"_s, -1);
         const auto failed = CheckInvariants(db_);
         if (!failed.isEmpty()) {

@@ -1,0 +1,579 @@
+// Every report window and heavy command on a generated workshop, each beside the fastest way
+// the database (or the machine) could do the same work. See bench/README.md.
+//
+//   bench_workshop (--sqlite FILE | --pg "host=.. dbname=.. user=..")... [--runs N] [--csv FILE]
+//
+// Each case runs once to warm up, then N times alternating with its floor; the table gives the
+// median time of each and the median of the pairwise ratios.
+#include "registerscreens.h"
+
+#include "app/datamodule.h"
+#include "app/reportwindow.h"
+#include "app/security/ui/security_screens.h"
+#include "app/shell/commands.h"
+#include "app/shell/screens.h"
+#include "app/startup.h"
+#include "data/objects/partline.h"
+#include "data/objects/issues.h"
+#include "data/objects/payperiod.h"
+#include "data/objects/stockdocs.h"
+#include "data/objects/tasksheet.h"
+#include "platform/core/dataset.h"
+#include "platform/core/error.h"
+#include "platform/widgets/datagrid.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/modal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+#include <numeric>
+#include <unistd.h>
+
+using namespace pm;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Result {
+    QString backend, name;
+    double ms = 0, floorMs = 0, ratio = 0;
+    QString note;
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double timeOf(const std::function<void()>& body)
+{
+    QElapsedTimer t;
+    t.start();
+    body();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Resident memory of the process, in bytes, after handing freed heap back.
+double residentBytes()
+{
+    malloc_trim(0);
+    QFile f(u"/proc/self/statm"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.value(1).toDouble() * double(sysconf(_SC_PAGESIZE));
+}
+
+// The login window answered as admin with an empty password; any other window is closed.
+int answerLogin(QDialog* d)
+{
+    if (d->objectName() != u"frm_login"_s)
+        return QDialog::Rejected;
+    d->findChild<QComboBox*>(u"cbName"_s)->setEditText(u"admin"_s);
+    d->findChild<QLineEdit*>(u"edtPassword"_s)->setText(QString());
+    d->findChild<QPushButton*>(u"btnLogin"_s)->click();
+    return d->result();
+}
+
+// Answers every message box without a screen; questions get "no".
+class QuietDialogs : public DialogService {
+public:
+    void info(const QString&, const QString&) override {}
+    bool confirm(const QString&, const QString&) override { return false; }
+    void message(const QString&) override {}
+    void error(const QString& text) override { std::fprintf(stderr, "  (message: %s)\n", qPrintable(text)); }
+    bool question(const QString&, const QString&) override { return false; }
+    QString openFile(const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString inputText(const QString&, const QString&, const QString&, bool* ok) override
+    {
+        *ok = false;
+        return {};
+    }
+};
+
+class Bench {
+public:
+    Bench(ConnectionSettings settings, int runs) : settings_(std::move(settings)), runs_(runs) {}
+
+    // Appends each case to `out` as it is measured, so a failure keeps what came before.
+    void run(QList<Result>& out)
+    {
+        results_ = &out;
+        backend_ = settings_.backend == Backend::SQLite ? u"SQLite"_s : u"PostgreSQL"_s;
+        db_ = std::make_unique<Db>(settings_, u"bench"_s);
+        QString why;
+        if (!db_->open(&why))
+            throw Error(u"cannot open %1: %2"_s.arg(settings_.describe(), why));
+        if (db_->scalar(u"select count(*) from SC_RWD"_s).toInt() == 0)
+            throw Error(u"%1 holds no workshop: run pmadmin generate first"_s.arg(settings_.describe()));
+        lastDay_ = toDate(db_->scalar(u"select max(DJRQ) from dbjl"_s));
+        // The windows come last: the commands and the data set use only this connection.
+        commands();
+        dataSet();
+        startup();
+        reports();
+    }
+
+private:
+    // One case: warmed up, then body and floor in turn; a floor of nullptr has no ratio.
+    void measure(const QString& name, const std::function<void()>& body, const std::function<void()>& floor,
+                 const QString& note = {})
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(backend_), qPrintable(name));
+        body();
+        if (floor)
+            floor();
+        std::vector<double> times, floors, ratios;
+        for (int k = 0; k < runs_; ++k) {
+            times.push_back(timeOf(body));
+            if (floor) {
+                floors.push_back(timeOf(floor));
+                ratios.push_back(times.back() / std::max(floors.back(), 1e-3));
+            }
+        }
+        results_->append({backend_, name, median(times), median(floors), median(ratios), note});
+    }
+
+    // ---- start-up: to the login window, and from the login to the main window
+    void startup()
+    {
+        RegisterAllScreens();
+        // Opening every command opens "更换操作员" too, which would start this program again.
+        SetProcessStarter([](const QString&, const QStringList&) { return false; });
+        QuietDialogs* quiet = new QuietDialogs;
+        installDialogs(std::unique_ptr<DialogService>(quiet));
+        std::vector<double> toLogin, toMain, bare;
+        for (int k = 0; k <= runs_; ++k) {
+            QElapsedTimer t;
+            double loginShown = 0;
+            ScopedModalHandler answer([&](QDialog* d) {
+                loginShown = t.nsecsElapsed() / 1e6;
+                return answerLogin(d);
+            });
+            auto client = std::make_unique<Client>(settings_);
+            t.start();
+            if (!client->start())
+                throw Error(u"the login as admin with an empty password failed"_s);
+            QApplication::processEvents();
+            const double mainShown = t.nsecsElapsed() / 1e6;
+            client.reset();
+            // The floor of the first part: a connection of its own and one statement.
+            const double b = timeOf([&] {
+                Db d(settings_, u"bare"_s);
+                d.open();
+                d.scalar(u"select count(*) from kh_yhyinfo"_s);
+            });
+            if (k == 0)
+                continue;   // warming up
+            toLogin.push_back(loginShown);
+            toMain.push_back(mainShown - loginShown);
+            bare.push_back(b);
+        }
+        std::vector<double> ratios;
+        for (size_t k = 0; k < toLogin.size(); ++k)
+            ratios.push_back(toLogin[k] / std::max(bare[k], 1e-3));
+        results_->append({backend_, u"启动到登录窗口"_s, median(toLogin), median(bare), median(ratios), u"底线：连接并执行一条语句"_s});
+        results_->append({backend_, u"登录到主窗口"_s, median(toMain), 0, 0, {}});
+    }
+
+    // ---- reports: every command that opens a report window, with its default filters and a year
+    void measureReport(ReportScreen* r, const QString& name, const QString& floorSql = {},
+                       const std::function<QVariantList()>& floorBinds = {})
+    {
+        r->resize(1400, 900);
+        r->show();
+        QApplication::processEvents();
+        const auto search = [r] {
+            r->search();
+            QApplication::processEvents();   // footer sums and layout
+            r->grid()->viewport()->repaint();
+        };
+        // No report beats the database producing its rows; the sample reports name a bare scan.
+        const auto floor = [&] {
+            if (!floorSql.isEmpty()) {
+                db_->scalar(floorSql, floorBinds());
+                return;
+            }
+            db_->scalar(u"select count(*) from ("_s + r->dataSet()->statement() + u") x"_s, r->dataSet()->params());
+        };
+        const auto rows = [r] { return u"%1 行"_s.arg(r->dataSet()->recordCount()); };
+        r->search();
+        measure(name + u"（默认条件）"_s, search, floor, rows());
+        if (r->from().isValid()) {
+            r->setRange(lastDay_.addDays(-364), lastDay_);
+            r->search();
+            measure(name + u"（一年）"_s, search, floor, rows());
+        }
+    }
+
+    void reports()
+    {
+        auto client = std::make_unique<Client>(settings_);
+        {
+            ScopedModalHandler answer(answerLogin);
+            if (!client->start())
+                throw Error(u"the login as admin failed"_s);
+        }
+        // A report is whatever a command opens that is a report window, modal or child.
+        for (const Command& c : Commands()) {
+            const ScreenOpener open = FindScreen(c.id);
+            if (!open)
+                continue;
+            QPointer<QWidget> child;
+            SetChildWindowHost([&](QWidget* w) { child = w; });
+            const auto report = [&](ReportScreen* screen) {
+                if (auto* r = dynamic_cast<ReportWindow*>(screen))
+                    try {
+                        measureReport(r, c.caption);
+                    } catch (const Error& e) {
+                        std::fprintf(stderr, "  %s: %s\n", qPrintable(c.caption), qPrintable(e.text()));
+                    }
+            };
+            ScopedModalHandler answer([&](QDialog* d) {
+                report(ReportDialog::screenOf(d));
+                return int(QDialog::Rejected);
+            });
+            try {
+                open();
+            } catch (const Error& e) {
+                std::fprintf(stderr, "  %s: %s\n", qPrintable(c.id), qPrintable(e.text()));
+            }
+            report(dynamic_cast<ReportScreen*>(child.data()));
+            delete child.data();
+        }
+        SetChildWindowHost({});
+
+        // Until the report windows come, one report over the stock lines stands in for them,
+        // beside a bare scan of the same lines.
+        auto sample = std::make_unique<SampleReport>();
+        measureReport(sample.get(), u"样例报表：出入库明细"_s,
+                      u"select count(*), sum(s.sub_wpsl) from dbjlsub s join dbjl h on h.ID = s.sub_id "
+                      "where h.DJRQ >= ? and h.DJRQ < ?"_s,
+                      [&] { return QVariantList{sample->from(), sample->to().addDays(1)}; });
+        sample.reset();
+        client.reset();
+    }
+
+    class SampleReport : public ReportWindow {
+    public:
+        SampleReport()
+        {
+            setWindowTitle(u"出入库明细"_s);
+            addDateRange(u"日期："_s, u"至"_s);
+            addStandardButtons();
+            setColumns({Col(u"djbh"_s, u"单据编号"_s, 100), Col(u"djrq"_s, u"日期"_s, 90).format(u"yyyy-MM-dd"_s),
+                        Col(u"wp_no"_s, u"物品编号"_s), Col(u"wp_mc"_s, u"物品名称"_s, 120), Col(u"sub_scph"_s, u"批号"_s),
+                        Col(u"sl"_s, u"数量"_s).format(u"0.00"_s).sum(), Col(u"sub_cbj"_s, u"成本价"_s).format(u"0.00"_s),
+                        Col(u"je"_s, u"金额"_s).format(u"#,##0.00"_s).sum()});
+            setQuery([this] {
+                QueryBuilder q = builder(u"select h.djbh, h.DJRQ as djrq, w.wp_no, w.wp_mc, s.sub_scph, s.sub_wpsl * s.sub_fg as sl, "
+                                         "s.sub_cbj, s.sub_wpsl * s.sub_fg * s.sub_cbj as je from dbjlsub s "
+                                         "join dbjl h on h.ID = s.sub_id left join JC_WPINFO w on w.ID = s.sub_wpid where 1=1"_s);
+                q.addDateRange(u"h.DJRQ"_s, from(), to());
+                q.add(u" order by h.DJRQ, h.ID, s.autoid"_s);
+                return q;
+            });
+        }
+    };
+
+    // ---- heavy commands, each rolled back so every run starts from the same rows
+    void commands()
+    {
+        Db& db = *db_;
+        const auto rolledBack = [&db](const std::function<void()>& body) {
+            return [&db, body] {
+                Transaction tx(db);
+                body();
+                tx.rollback();
+            };
+        };
+        QStringList workers;
+        {
+            QSqlQuery q = db.exec(u"select ryxm from JC_RYINFO where iswxdwf = 0 order by rybh"_s);
+            while (q.next())
+                workers << q.value(0).toString();
+        }
+        const int line = db.scalar(u"select max(s.ID) from SC_RWDSUB s join SC_RWD w on w.ID = s.SUB_FID "
+                                   "where w.wgzt = 0 and s.SUB_ZT = 0 and s.SUB_WHF = 0 and s.sub_endgx = 0"_s)
+                             .toInt();
+        measure(u"保存部件生产单（一道工序 300 领料、300 入库）"_s,
+                rolledBack([&] { StorePartSheetLine(db, line, workers, 300, 300); }),
+                rolledBack([&] { BareStoreLine(db, line, workers, 300, 300); }), u"底线：同样的行一次写入"_s);
+
+        QVariantList items;
+        {
+            QSqlQuery q = db.exec(u"select ID from JC_WPINFO where coalesce(WP_SFXJ, '') <> '*' order by ID limit 50"_s);
+            while (q.next())
+                items << q.value(0);
+        }
+        const int warehouse = db.scalar(u"select min(ID) from JC_CKINFO"_s).toInt();
+        measure(u"保存出入库单（50 行）"_s, rolledBack([&] { StoreStockNote(db, warehouse, items); }),
+                rolledBack([&] { BareStockNote(db, warehouse, items); }), u"底线：同样的行一次写入"_s);
+
+        const int period = db.scalar(u"select max(autoid) from sys_yj where djzt = 0"_s).toInt();
+        Tsys_yj y(db);
+        y.LoadById(period);
+        const QVariantList range{y.qsrq(), y.jsrq().addDays(1)};
+        const int intakes = db.scalar(u"select count(*) from SC_RKD where SUB_RKRQ >= ? and SUB_RKRQ < ?"_s, range).toInt();
+        measure(u"工资审核（一个月）"_s,
+                rolledBack([&] {
+                    Tsys_yj p(db);
+                    p.LoadById(period);
+                    p.ProcessWages();
+                }),
+                rolledBack([&] {
+                    db.execCount(u"update SC_RKD set sub_gzsh = 1, sub_jqgz = sub_jqdj * SUB_ZPSL "
+                                 "where SUB_RKRQ >= ? and SUB_RKRQ < ?"_s,
+                                 range);
+                }),
+                u"%1 笔入库；底线：一条更新语句"_s.arg(intakes));
+    }
+
+    // The part production sheet's store of one process line, through the production layer's
+    // one store: the line, its issues and intakes replaced, the ledger, roll-ups and wages.
+    static void StorePartSheetLine(Db& db, int lineId, const QStringList& workers, int issues, int intakes)
+    {
+        const ProductionSettings settings{0, 1, u"王主管"_s};
+        TSC_RWDSUB stored(db, settings);
+        stored.LoadById(lineId);
+        PartLine in = PartLine::Of(stored);
+        const QDate day = stored.sub_xdrq().isValid() ? stored.sub_xdrq() : QDate::currentDate();
+        for (int k = 0; k < issues; ++k)
+            in.issues.push_back({workers[k % workers.size()], day, 2});
+        for (int k = 0; k < intakes; ++k) {
+            PartIntake r;
+            r.worker = workers[k % workers.size()];
+            r.date = day.addDays(1);
+            r.good = 1.5;
+            in.intakes.push_back(r);
+        }
+        StorePartLine(db, settings, in);
+    }
+
+    // The same rows written by bare statements: the old ones gone, the new ones in a few
+    // multi-row inserts, the line's figures in one update.
+    static void BareStoreLine(Db& db, int lineId, const QStringList& workers, int issues, int intakes)
+    {
+        const QVariantList key{lineId};
+        db.execCount(u"delete from SC_DZ where DZ_ZID = ?"_s, key);
+        db.execCount(u"delete from SC_LLD where SUB_FID = ?"_s, key);
+        db.execCount(u"delete from SC_RKD where SUB_FID = ?"_s, key);
+        int issueId = db.scalar(u"select max(ID) from SC_LLD"_s).toInt(), intakeId = db.scalar(u"select max(ID) from SC_RKD"_s).toInt();
+        const QDate day = QDate::currentDate();
+        const auto insertRows = [&db](const QString& head, int columns, const QList<QVariantList>& rows) {
+            for (qsizetype at = 0; at < rows.size(); at += 100) {
+                QStringList marks;
+                QVariantList binds;
+                for (qsizetype r = at; r < std::min(at + 100, rows.size()); ++r) {
+                    marks << u'(' + QStringList(columns, u"?"_s).join(u',') + u')';
+                    binds += rows[r];
+                }
+                db.execCount(head + marks.join(u','), binds);
+            }
+        };
+        QList<QVariantList> is, rs, dz;
+        for (int k = 0; k < issues; ++k) {
+            is << QVariantList{++issueId, lineId, workers[k % workers.size()], day, 2};
+            dz << QVariantList{lineId, issueId, TSC_DZ::IssueKind, day, workers[k % workers.size()], 2, 0};
+        }
+        for (int k = 0; k < intakes; ++k) {
+            rs << QVariantList{++intakeId, lineId, workers[k % workers.size()], day, 1.5, 3.0};
+            dz << QVariantList{lineId, intakeId, TSC_DZ::IntakeKind, day, workers[k % workers.size()], 0, 1.5};
+        }
+        insertRows(u"insert into SC_LLD (ID, SUB_FID, SUB_CZY, SUB_FLRQ, SUB_LLSL) values "_s, 5, is);
+        insertRows(u"insert into SC_RKD (ID, SUB_FID, SUB_CZY, SUB_RKRQ, SUB_ZPSL, sub_jqgz) values "_s, 6, rs);
+        insertRows(u"insert into SC_DZ (DZ_ZID, dz_fid, dz_lx, dz_rq, dz_czy, dz_llsl, dz_zpsl) values "_s, 7, dz);
+        db.execCount(u"update SC_RWDSUB set SUB_TLSL = ?, SUB_ZPSL = ? where ID = ?"_s, {issues * 2, intakes * 1.5, lineId});
+    }
+
+    static void StoreStockNote(Db& db, int warehouse, const QVariantList& items)
+    {
+        tdbjl h(db);
+        h.setDJLX(13);
+        h.setDJRQ(QDate::currentDate());
+        h.setdjbh(u"QR-BENCH"_s);
+        h.setckid(warehouse);
+        h.Save();
+        for (const QVariant& item : items) {
+            tdbjlsub s(db);
+            s.setsub_id(h.ID());
+            s.setsub_wpid(item.toInt());
+            s.setsub_wpsl(10);
+            s.setsub_fg(1);
+            s.setsub_cbj(4);
+            s.setsub_scph(u"B1"_s);
+            s.Save();
+        }
+        h.CheckHasLines();
+    }
+
+    static void BareStockNote(Db& db, int warehouse, const QVariantList& items)
+    {
+        const int id = db.scalar(u"select max(ID) + 1 from dbjl"_s).toInt();
+        db.execCount(u"insert into dbjl (ID, DJLX, DJRQ, djbh, ckid, djmc) values (?, 13, ?, ?, ?, ?)"_s,
+                     {id, QDate::currentDate(), u"QR-BARE"_s, warehouse, u"其他入库单"_s});
+        QStringList marks;
+        QVariantList binds;
+        for (const QVariant& item : items) {
+            marks << u"(?, ?, 10, 1, 4, ?)"_s;
+            binds << id << item << u"B1"_s;
+        }
+        db.execCount(u"insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj, sub_scph) values "_s + marks.join(u','),
+                     binds);
+    }
+
+    // ---- the data set with the stock lines: opening, memory, sort, filter, footer sum
+    void dataSet()
+    {
+        const QString sql = u"select * from dbjlsub order by autoid"_s;
+        const int rows = db_->scalar(u"select count(*) from dbjlsub"_s).toInt();
+        const auto bare = [&] {
+            QSqlQuery q = db_->exec(sql);
+            const int n = q.record().count();
+            while (q.next())
+                for (int i = 0; i < n; ++i) {
+                    const QVariant v = q.value(i);
+                    Q_UNUSED(v);
+                }
+        };
+        double bytes = 0;
+        {
+            const double before = residentBytes();
+            DataSet ds;
+            ds.open(*db_, sql);
+            bytes = residentBytes() - before;
+        }
+        measure(u"数据集打开出入库明细（%1 行 × 21 列）"_s.arg(rows), [&] { DataSet ds; ds.open(*db_, sql); }, bare,
+                u"内存 %1 MB；底线：只进查询读出每个值"_s.arg(bytes / 1048576.0, 0, 'f', 0));
+
+        DataSet ds;
+        ds.open(*db_, sql);
+        std::vector<double> qty;
+        std::vector<QString> batches;
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            qty.push_back(ds.value(r, u"sub_wpsl"_s).toDouble());
+            batches.push_back(ds.value(r, u"sub_scph"_s).toString());
+        }
+        measure(u"数据集页脚合计"_s, [&] { ds.sum(u"sub_wpsl"_s); },
+                [&] {
+                    volatile double s = 0;
+                    for (double v : qty)
+                        s = s + v;
+                },
+                u"底线：double 数组求和"_s);
+        measure(u"数据集按数量排序"_s,
+                [&] {
+                    ds.setSort({});
+                    ds.setSort(u"sub_wpsl DESC"_s);
+                },
+                [&] {
+                    std::vector<int> perm(qty.size());
+                    std::iota(perm.begin(), perm.end(), 0);
+                    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return qty[size_t(a)] > qty[size_t(b)]; });
+                },
+                u"底线：double 数组稳定排序"_s);
+        measure(u"数据集按批号筛选"_s,
+                [&] {
+                    ds.setFilterContains(u"sub_scph"_s, u"0101"_s);
+                    ds.clearFilter();
+                },
+                [&] {
+                    int n = 0;
+                    for (const QString& s : batches)
+                        n += s.contains(u"0101"_s, Qt::CaseInsensitive);
+                    volatile int keep = n;
+                    Q_UNUSED(keep);
+                },
+                u"底线：文本数组逐个查找"_s);
+    }
+
+    ConnectionSettings settings_;
+    int runs_;
+    QString backend_;
+    std::unique_ptr<Db> db_;
+    QDate lastDay_;
+    QList<Result>* results_ = nullptr;
+};
+
+void print(const QList<Result>& results, const QString& csvPath)
+{
+    QString out;
+    out += QString::asprintf("%-11s %-52s %12s %12s %8s  %s\n", "database", "case", "time ms", "floor ms", "ratio", "note");
+    for (const Result& r : results) {
+        out += r.backend.leftJustified(11) + u' ' + r.name.leftJustified(40) + u' '
+            + QString::asprintf("%12.1f %12s %8s  ", r.ms, r.floorMs > 0 ? qPrintable(QString::number(r.floorMs, 'f', 1)) : "-",
+                                 r.ratio > 0 ? qPrintable(QString::number(r.ratio, 'f', 2)) : "-")
+            + r.note + u'\n';
+    }
+    std::fputs(out.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    QFile f(csvPath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QTextStream csv(&f);
+    csv << "database,case,time_ms,floor_ms,ratio,note\n";
+    const auto quoted = [](QString s) { return u'"' + s.replace(u'"', u"\"\""_s) + u'"'; };
+    for (const Result& r : results)
+        csv << r.backend << ',' << quoted(r.name) << ',' << QString::number(r.ms, 'f', 2) << ','
+            << QString::number(r.floorMs, 'f', 2) << ',' << QString::number(r.ratio, 'f', 3) << ',' << quoted(r.note) << '\n';
+    std::fprintf(stderr, "CSV: %s\n", qPrintable(csvPath));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<ConnectionSettings> targets;
+    int runs = 5;
+    QString csv = u"bench_workshop.csv"_s;
+    const QStringList args = app.arguments();
+    for (int k = 1; k < args.size(); ++k) {
+        const QString a = args[k], v = args.value(k + 1);
+        if (a == u"--sqlite"_s && !v.isEmpty())
+            targets << ConnectionSettings::sqliteFile(v), ++k;
+        else if (a == u"--pg"_s && !v.isEmpty())
+            targets << ConnectionSettings::fromPgText(v), ++k;
+        else if (a == u"--runs"_s && v.toInt() > 0)
+            runs = v.toInt(), ++k;
+        else if (a == u"--csv"_s && !v.isEmpty())
+            csv = v, ++k;
+        else {
+            std::fprintf(stderr, "bench_workshop (--sqlite FILE | --pg CONNINFO)... [--runs N] [--csv FILE]\n");
+            return 2;
+        }
+    }
+    if (targets.isEmpty()) {
+        std::fprintf(stderr, "name a generated database: --sqlite FILE or --pg CONNINFO\n");
+        return 2;
+    }
+    QList<Result> all;
+    try {
+        for (const ConnectionSettings& s : targets)
+            Bench(s, runs).run(all);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+        print(all, csv);
+        return 1;
+    }
+    print(all, csv);
+    return 0;
+}
