@@ -291,15 +291,22 @@ void StockNoteScreen::openNote(int id)
     binding_->refresh();
 }
 
+// The notes of this type by id, read once; the stock-in list stands on its last note, the
+// stock-out list on its first.
+void StockNoteScreen::readNavigationList()
+{
+    QSqlQuery q = Adoc().exec(QStringLiteral("select ID from dbjl where DJLX=? order by ID"), {type_});
+    while (q.next())
+        ids_ << q.value(0).toInt();
+    at_ = ids_.isEmpty() ? -1 : (isIssue() ? 0 : int(ids_.size()) - 1);
+}
+
 void StockNoteScreen::PrepareNew()
 {
     noteId_ = 0;
     Guarded([this] {
         Db& db = Adoc();
-        QSqlQuery q = db.exec(QStringLiteral("select ID from dbjl where DJLX=? order by ID"), {type_});
-        while (q.next())
-            ids_ << q.value(0).toInt();
-        at_ = ids_.isEmpty() ? -1 : (isIssue() ? 0 : int(ids_.size()) - 1);
+        readNavigationList();
         openNote(-1);
         dt_wpjl_->append();
         dt_wpjl_->setValue(QStringLiteral("DJLX"), type_);
@@ -318,10 +325,7 @@ void StockNoteScreen::PrepareNew()
 void StockNoteScreen::PrepareStored(int id)
 {
     Guarded([&] {
-        QSqlQuery q = Adoc().exec(QStringLiteral("select ID from dbjl where DJLX=? order by ID"), {type_});
-        while (q.next())
-            ids_ << q.value(0).toInt();
-        at_ = ids_.isEmpty() ? -1 : (isIssue() ? 0 : int(ids_.size()) - 1);
+        readNavigationList();
         openNote(id);
         noteId_ = dt_wpjl_->isEmpty() ? 0 : id;
     });

@@ -53,6 +53,7 @@ public:
 private:
     void build();
     void openNote(int id);
+    void readNavigationList();
     void computeAmount(int row);
     void refreshStock();
     void takeItem(const QVariantMap& item, bool withPrice);
