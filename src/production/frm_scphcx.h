@@ -30,12 +30,14 @@ private:
 class Tfrm_phsel : public ReportWindow {
     Q_OBJECT
 public:
-    explicit Tfrm_phsel(int itemId, QWidget* parent = nullptr);
-    static std::optional<QString> Pick(QWidget* parent, int itemId);
+    // warehouse 0: the stock of every warehouse counts.
+    explicit Tfrm_phsel(int itemId, QWidget* parent = nullptr, int warehouse = 0);
+    static std::optional<QString> Pick(QWidget* parent, int itemId, int warehouse = 0);
     void Choose();   // "选中"
 
 private:
     int item_;
+    int warehouse_ = 0;
 };
 
 } // namespace pm
