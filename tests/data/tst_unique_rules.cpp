@@ -219,7 +219,7 @@ private slots:
         t_ = std::make_unique<test::TestDb>();
         for (const char* sql : {
                  "insert into JC_GXINFO(GXBH, GXMC, gzmc, xsgz, whf) values('01', '下料', '下料工', 0, 0)",
-                 "insert into JC_DWINFO(ID, dw_no, dw_mc, dw_lx, dw_sjbm, dw_bcbm) values(1, '1', '宏达机械厂', '客户', '00000', '00001')",
+                 "insert into JC_DWINFO(ID, dw_no, dw_mc, dw_lx, dw_sjbm, dw_bcbm) values(1, '1', '宏达机械厂', 'K', '00000', '00001')",
                  "insert into JC_RYINFO(rybh, ryxm, iswxdwf) values('001', '张三', 0)",
                  "insert into JC_RYINFO(rybh, ryxm, iswxdwf) values('W01', '外协一厂', 1)",
                  "insert into JC_WPINFO(ID, WP_NO, WP_MC, WP_CCBM, WP_SJBM, WP_CS) values(1, 'LJ-1', '轴', '00001', '00000', 1)",
