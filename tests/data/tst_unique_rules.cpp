@@ -1,10 +1,13 @@
-// Every unique index of the schema has its rule in the object that writes the table: a second
-// row with the same value is refused in the object's own words before anything is written,
-// and no database text ("UNIQUE constraint failed", "duplicate key") reaches a user. The
-// indexes are read from the database, so a new one without a rule here fails this test.
+// Rules the objects keep before writing, so no database text reaches a user. Every unique
+// index of the schema has its rule in the object that writes the table: a second row with the
+// same value is refused in the object's own words ("UNIQUE constraint failed", "duplicate
+// key" never show). The indexes are read from the database, so a new one without a rule here
+// fails this test. Values that cannot be negative are refused naming the field.
 #include "app/security/operator_admin.h"
 #include "data/objects/cards.h"
 #include "data/objects/issues.h"
+#include "data/objects/items.h"
+#include "data/objects/quota.h"
 #include "data/objects/operators.h"
 #include "data/objects/partners.h"
 #include "data/objects/personnel.h"
@@ -219,7 +222,7 @@ private slots:
         t_ = std::make_unique<test::TestDb>();
         for (const char* sql : {
                  "insert into JC_GXINFO(GXBH, GXMC, gzmc, xsgz, whf) values('01', '下料', '下料工', 0, 0)",
-                 "insert into JC_DWINFO(ID, dw_no, dw_mc, dw_lx, dw_sjbm, dw_bcbm) values(1, '1', '宏达机械厂', '客户', '00000', '00001')",
+                 "insert into JC_DWINFO(ID, dw_no, dw_mc, dw_lx, dw_sjbm, dw_bcbm) values(1, '1', '宏达机械厂', 'K', '00000', '00001')",
                  "insert into JC_RYINFO(rybh, ryxm, iswxdwf) values('001', '张三', 0)",
                  "insert into JC_RYINFO(rybh, ryxm, iswxdwf) values('W01', '外协一厂', 1)",
                  "insert into JC_WPINFO(ID, WP_NO, WP_MC, WP_CCBM, WP_SJBM, WP_CS) values(1, 'LJ-1', '轴', '00001', '00000', 1)",
@@ -276,6 +279,43 @@ private slots:
         const auto it = r.find(index);
         QVERIFY(it != r.end());
         const QString shown = it->second();
+        QCOMPARE(shown, refusal);
+    }
+
+    // Values that cannot be negative are refused before anything is written, naming the field
+    // as the screens do; a manual wage on the line whether or not intakes are there.
+    void negativeValuesRefused_data()
+    {
+        QTest::addColumn<int>("kase");
+        QTest::addColumn<QString>("refusal");
+        const char* const refusals[] = {"错误:小时工资不能小于零!!!", "错误:定额不能小于零!!!", "错误:物品单价不能小于零!!!",
+                                        "错误:材料用量不能小于零!!!", "错误:定额不能小于零!!!", "错误:实发数不能小于零!!!",
+                                        "错误:报废数量不能小于零!!!", "错误:手动录入的工资必须大于零", "错误:材料用量不能小于零!!!"};
+        const char* const names[] = {"process hourly wage", "route step quota", "item price", "item material usage",
+                                     "item quota", "issue", "scrap", "line manual wage", "sheet material usage"};
+        for (int k = 0; k < 9; ++k)
+            QTest::newRow(names[k]) << k << QString::fromUtf8(refusals[k]);
+    }
+
+    void negativeValuesRefused()
+    {
+        QFETCH(int, kase);
+        QFETCH(QString, refusal);
+        Db& d = db();
+        const ProductionSettings st;
+        const QString shown = errorOf(d, [&] {
+            switch (kase) {
+            case 0: { TJC_GXINFO o(d); o.CreateNew(); o.setxsgz(-5); o.Save(); break; }
+            case 1: { TJC_GXGY o(d); o.CreateNew(); o.setgy_de(-0.5); o.Save(); break; }
+            case 2: { TJC_WPINFO o(d); o.CreateNew(); o.setwp_dj(-1); o.Save(); break; }
+            case 3: { TJC_WPINFO o(d); o.CreateNew(); o.setwp_yl(-1); o.Save(); break; }
+            case 4: { TJC_GXDEINFO o(d); o.CreateNew(); o.setDJJE(-2); o.Save(); break; }
+            case 5: { TSC_LLD o(d, st); o.CreateNew(); o.setSUB_LLSL(-4); o.Save(); break; }
+            case 6: { TSC_RKD o(d, st); o.CreateNew(); o.setSUB_PFSL(-1); o.Save(); break; }
+            case 7: { TSC_RWDSUB o(d, st); o.CreateNew(); o.setsub_lrgz(-2); o.Save(); break; }
+            case 8: { TSC_RWD o(d, st); o.CreateNew(); o.setRWDH(QStringLiteral("RW009")); o.setclyl(-1); o.Save(); break; }
+            }
+        });
         QCOMPARE(shown, refusal);
     }
 };
