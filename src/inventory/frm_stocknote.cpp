@@ -1,5 +1,7 @@
 #include "frm_stocknote.h"
 
+#include "platform/widgets/unsavedguard.h"
+
 #include "app/datamodule.h"
 #include "app/screencommand.h"
 #include "app/shared/numbering.h"
@@ -242,7 +244,7 @@ void StockNoteScreen::build()
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("btn_gb"));
     close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
     bar->addWidget(close);
 
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -258,6 +260,12 @@ void StockNoteScreen::build()
     lay->addWidget(split, 1);
     lay->addLayout(bar);
     installEnterMovesNext(this);
+
+    // Header and lines are stored together by "保存": closing with changes asks first.
+    UnsavedGuard* guard = UnsavedGuard::of(this);
+    guard->track(dt_wpjl_);
+    guard->track(dt_wpjlsub_);
+    guard->setSave([this] { return store(); });
 }
 
 // ---- opening
@@ -289,6 +297,7 @@ void StockNoteScreen::openNote(int id)
     }
     refreshStock();
     binding_->refresh();
+    UnsavedGuard::of(this)->markClean();
 }
 
 // The notes of this type by id, read once; the stock-in list stands on its last note, the
@@ -320,6 +329,7 @@ void StockNoteScreen::PrepareNew()
         dt_wpjl_->post();
         binding_->refresh();
     });
+    UnsavedGuard::of(this)->markClean();   // a fresh note's defaults are no change
 }
 
 void StockNoteScreen::PrepareStored(int id)
@@ -343,6 +353,9 @@ void StockNoteScreen::Navigate(int step)
     else if ((step < 0 && at_ > 0) || (step > 0 && at_ < ids_.size() - 1))
         to = at_ + step;
     else
+        return;
+    // Moving to another note drops what was typed here: ask as closing would.
+    if (UnsavedGuard::of(this)->isModified() && !UnsavedGuard::of(this)->confirmClose())
         return;
     at_ = to;
     Guarded([&] {
@@ -473,11 +486,17 @@ void StockNoteScreen::DeleteLine()
 
 void StockNoteScreen::Save()
 {
+    if (store())
+        accept();
+}
+
+bool StockNoteScreen::store()
+{
     if (!PostPending(grid_) || !Guarded([this] { dt_wpjl_->checkBrowseMode(); }))
-        return;
+        return false;
     if (dt_wpjl_->isEmpty() || dt_wpjl_->asInt(QStringLiteral("DWID")) <= 0) {
         Info(QStringLiteral("单位名称为空，故不能保存!!!"), kTip);
-        return;
+        return false;
     }
     StockNote note;
     note.id = noteId_;
@@ -494,9 +513,10 @@ void StockNoteScreen::Save()
                               toNumber(v("sub_fzsl")), v("sub_scph").toString(), v("sub_a1").toString(), v("sub_bz").toString()});
     }
     if (!RunScreenCommand([&] { StoreStockNote(Adoc(), note); }))
-        return;
+        return false;
+    UnsavedGuard::of(this)->markClean();
     Info(QStringLiteral("保存成功!!!"), kTip);
-    accept();
+    return true;
 }
 
 // ---- print

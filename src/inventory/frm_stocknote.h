@@ -51,6 +51,7 @@ public:
     void Navigate(int step);           // -2 first, -1 prior, 1 next, 2 last
 
 private:
+    bool store();   // "保存" without closing: true when stored
     void build();
     void openNote(int id);
     void readNavigationList();

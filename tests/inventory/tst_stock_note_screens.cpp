@@ -117,6 +117,51 @@ private slots:
         }
     }
 
+    // Typed work is never dropped silently: "关闭" and Escape ask, 取消 stays, 否 drops, 是
+    // stores, and a refused store keeps the window open.
+    void closeAsksBeforeLosingWork()
+    {
+        ScreenEnv env({QStringLiteral("qtrkd")});
+        Db& db = env.db();
+        addStore(db);
+        const QString ask = QStringLiteral("数据已修改，是否保存？");
+        ModalScript w;
+        int round = 0;
+        w.on(QStringLiteral("Tfrm_qtrkdgl"), [&](QDialog* d) {
+            auto* f = static_cast<StockNoteScreen*>(d);
+            f->show();
+            typeInto(child<QLineEdit>(f, "dw_mc"), QStringLiteral("客户甲"));
+            QTest::keyClick(child<QLineEdit>(f, "dw_mc"), Qt::Key_Return);
+            if (round == 0) {
+                env.msgs().choose(DialogService::Choice::Cancel);
+                click(f, "btn_gb");
+                [&] { QVERIFY(f->isVisible()); }();
+                env.msgs().choose(DialogService::Choice::No);
+                QTest::keyClick(f, Qt::Key_Escape);
+            } else {
+                // 是 with a note that cannot be stored (no lines): refused, the window stays.
+                env.msgs().choose(DialogService::Choice::Yes);
+                click(f, "btn_gb");
+                [&] { QVERIFY(f->isVisible()); }();
+                env.msgs().choose(DialogService::Choice::No);
+                click(f, "btn_gb");
+            }
+            return d->result();
+        });
+        QVERIFY(ExecuteCommand(QStringLiteral("act_rkd")));
+        QCOMPARE(env.msgs().texts(), (QStringList{ask, ask}));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjl")), 0);
+
+        env.msgs().clear();
+        round = 1;
+        QVERIFY(ExecuteCommand(QStringLiteral("act_rkd")));
+        QCOMPARE(env.msgs().texts().size(), 3);
+        QCOMPARE(env.msgs().texts().at(0), ask);
+        QVERIFY(env.msgs().texts().at(1).contains(QStringLiteral("没有明细不能保存")));
+        QCOMPARE(env.msgs().texts().at(2), ask);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjl")), 0);
+    }
+
     // "出库单": the item search on Enter, the batch from the batch picker counting the note's
     // warehouse, the stock of the line; an issue beyond the balance is refused and the screen
     // stays open with its lines.
