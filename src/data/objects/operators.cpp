@@ -51,6 +51,23 @@ void Tkh_yhyinfo::BeforeSave()
     if (kh_isczy())
         RefuseTaken(*this, QStringLiteral("lower(kh_xm) = lower(?) and kh_isczy = 1"), {kh_xm()},
                     QStringLiteral("kh_xm:") + kh_xm().toLower(), QStringLiteral("操作员姓名不能重复!!!"));
+    refuseTakenNumber();
+}
+
+void Tkh_yhyinfo::refuseTakenNumber()
+{
+    const QString no = kh_no().trimmed();
+    if (no.isEmpty())
+        return;
+    // Two clients saving the same number take turns, so the second sees the first.
+    db_.lockKey(QStringLiteral("kh_yhyinfo.kh_no"));
+    const int others = scalar(QStringLiteral("select count(*) from kh_yhyinfo where trim(kh_no)=? and autoid<>?"),
+                              {no, State == New ? 0 : autoid()}).toInt();
+    if (others == 0)
+        return;
+    if (no == QLatin1String("00"))
+        RaiseError(QStringLiteral("编号“00”只属于管理员，不能再用"));
+    RaiseError(QStringLiteral("员工编号“%1”已被使用，不能重复").arg(no));
 }
 
 void Tkh_yhyinfo::ClearExtras()
@@ -106,22 +123,6 @@ void Tkh_yhyinfo::LoadExtras()
             flags_[size_t(k)] = q.value(1).toInt() != 0;
     }
     q.finish();
-}
-
-void Tkh_yhyinfo::BeforeSave()
-{
-    const QString no = kh_no().trimmed();
-    if (no.isEmpty())
-        return;
-    // Two clients saving the same number take turns, so the second sees the first.
-    db_.lockKey(QStringLiteral("kh_yhyinfo.kh_no"));
-    const int others = scalar(QStringLiteral("select count(*) from kh_yhyinfo where trim(kh_no)=? and autoid<>?"),
-                              {no, State == New ? 0 : autoid()}).toInt();
-    if (others == 0)
-        return;
-    if (no == QLatin1String("00"))
-        RaiseError(QStringLiteral("编号“00”只属于管理员，不能再用"));
-    RaiseError(QStringLiteral("员工编号“%1”已被使用，不能重复").arg(no));
 }
 
 bool Tkh_yhyinfo::HasPermission(const QString& key) const

@@ -54,10 +54,12 @@ public:
     bool HasPermission(const QString& key) const;
 
 protected:
-    // A number names one staff member only; "00" is the administrator's.
+    // Number and name are required; a number names one staff member only ("00" is the
+    // administrator's); an operator's name is unique.
     void BeforeSave() override;
 
 private:
+    void refuseTakenNumber();
     void ClearExtras();
     void LoadExtras();
 
