@@ -12,6 +12,7 @@
 #include "support/screenenv.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -167,6 +168,20 @@ private slots:
         QTemporaryDir dir;
         PdfCapture pdf(dir.path());
         ModalScript w;
+        // "编辑" opens the stored note; 3 sent instead of 4 and saved again.
+        w.on(QStringLiteral("Tfrm_whckd"), [&](QDialog* d) {
+            auto& f = *static_cast<Tfrm_whckd*>(d);
+            [&] {
+                QCOMPARE(child<QLabel>(&f, "lbl_zt")->text(), QStringLiteral("未审"));
+                QCOMPARE(child<QLineEdit>(&f, "DWMC")->text(), QStringLiteral("外协厂"));
+                QCOMPARE(f.dt_lldsub()->recordCount(), 1);
+                f.dt_lldsub()->edit();
+                f.dt_lldsub()->setValue(QStringLiteral("SUB_LLSL"), 3);
+                f.dt_lldsub()->post();
+                click(&f, "btn_bc");
+            }();
+            return d->result();
+        });
         w.on(QStringLiteral("Tfrm_whdcx"), [&](QDialog* d) {
             ReportScreen& r = *ReportDialog::screenOf(d);
             [&] {
@@ -180,9 +195,22 @@ private slots:
                 QCOMPARE(toNumber(r.detailSet()->value(0, QStringLiteral("sub_rksl"))), 2.0);
                 QCOMPARE(r.detailSet()->value(0, QStringLiteral("sub_phc")).toString(), QStringLiteral("P-1"));
 
+                click(&r, "btn_bj");
+                QCOMPARE(h.asInt(QStringLiteral("ID")), note);
+                QCOMPARE(toNumber(r.detailSet()->value(0, QStringLiteral("SUB_LLSL"))), 3.0);
+                QCOMPARE(toNumber(r.detailSet()->value(0, QStringLiteral("sub_rksl"))), 2.0);
+                QCOMPARE(toNumber(db().scalar(QStringLiteral("select SUB_TLSL from SC_RWDSUB where ID=12"))), 3.0);
+
                 click(&r, "btn_sh");
                 QCOMPARE(h.asInt(QStringLiteral("djzt")), 1);
                 QCOMPARE(count(db(), QStringLiteral("select djzt from WH_LL where ID=?"), {note}), 1);
+                r.setChecked(QStringLiteral("chk_wfh"), true);   // only notes not audited
+                click(&r, "btn_cx");
+                QCOMPARE(h.recordCount(), 1);
+                QCOMPARE(h.asString(QStringLiteral("DJBH")), QStringLiteral("WW2"));
+                r.setChecked(QStringLiteral("chk_wfh"), false);
+                click(&r, "btn_cx");
+                h.locate(QStringLiteral("ID"), note);
 
                 db().execCount(QStringLiteral("update SC_RWDSUB set SUB_ZT=1 where ID=12"));
                 click(&r, "btn_sc");
@@ -192,6 +220,7 @@ private slots:
             return int(QDialog::Rejected);
         });
         QVERIFY(ExecuteCommand(QStringLiteral("act_whckgl")));
+        QCOMPARE(w.shown, (QStringList{QStringLiteral("Tfrm_whdcx"), QStringLiteral("Tfrm_whckd")}));
         QCOMPARE(count(db(), QStringLiteral("select count(*) from WH_LL")), 2);
 
         // The audited note prints.
@@ -222,16 +251,16 @@ private slots:
             r.setDate(QStringLiteral("dtp_jhrq"), kDay.addDays(5));
             click(&r, "btn_cx");
             QCOMPARE(r.dataSet()->recordCount(), 1);
-            QCOMPARE(toNumber(r.dataSet()->value(0, QStringLiteral("ql"))), 2.0);
+            QCOMPARE(toNumber(r.dataSet()->value(0, QStringLiteral("ql"))), 1.0);
             QCOMPARE(r.dataSet()->value(0, QStringLiteral("djbh")).toString(), QStringLiteral("WW1"));
         });
         report("Tfrm_wxllhzb", [&](ReportScreen& r) {
             click(&r, "btn_cx");
             QCOMPARE(r.dataSet()->recordCount(), 1);
             QCOMPARE(r.dataSet()->value(0, QStringLiteral("sub_czy")).toString(), QStringLiteral("外协厂"));
-            QCOMPARE(toNumber(r.dataSet()->value(0, QStringLiteral("sub_llsl"))), 4.0);
+            QCOMPARE(toNumber(r.dataSet()->value(0, QStringLiteral("sub_llsl"))), 3.0);
             QCOMPARE(toNumber(r.dataSet()->value(0, QStringLiteral("sub_rksl"))), 1.0);
-            QCOMPARE(toNumber(r.dataSet()->value(0, QStringLiteral("ye"))), 3.0);
+            QCOMPARE(toNumber(r.dataSet()->value(0, QStringLiteral("ye"))), 2.0);
         });
     }
 };
