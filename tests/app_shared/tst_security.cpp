@@ -264,7 +264,9 @@ private slots:
         test::TestDb t;
         Db& db = t.db();
         const int one = SaveOperator(db, 0, {QStringLiteral("01"), QStringLiteral("Zhang")});
-        const int blank = SaveOperator(db, 0, {QString(), QStringLiteral("Wu")});
+        // An operator without a number is refused now; older rows may still lack one.
+        const int blank = db.scalar(QStringLiteral("insert into kh_yhyinfo(kh_no,kh_xm,kh_ps,kh_isczy,kh_isgly) "
+                                                   "values('','Wu','',1,0) returning autoid")).toInt();
         const QString kAdminOnly = QStringLiteral("错误:编号“00”只属于管理员，不能再用");
         struct Case {
             const char* label;
@@ -279,7 +281,7 @@ private slots:
             {"taken number", 0, QStringLiteral("01"), QStringLiteral("错误:员工编号“01”已被使用，不能重复")},
             {"own number kept", one, QStringLiteral("01"), {}},
             {"free number", 0, QStringLiteral("02"), {}},
-            {"unnumbered again", 0, QString(), {}},
+            {"unnumbered again", 0, QString(), QStringLiteral("错误:操作员编号不能为空!!!")},
         };
         int n = 0;
         for (const Case& c : cases) {

@@ -505,7 +505,8 @@ private slots:
         again.show();
         QAbstractItemModel* m2 = again.grid()->model();
         const int row2 = again.rows().find(QStringLiteral("SNAME"), QStringLiteral("gxzdshf"));
-        QVERIFY(m2->setData(m2->index(row2, value), QStringLiteral("2.5"), Qt::EditRole));
+        // Refused as it is typed: a whole-number column never turns 2.5 into 3.
+        QVERIFY(!m2->setData(m2->index(row2, value), QStringLiteral("2.5"), Qt::EditRole));
         child<QPushButton>(&again, "btnClose")->click();
         QCOMPARE(dlg->texts(), QStringList{QStringLiteral("错误:参数值必须是整数")});
         QCOMPARE(g.db().scalar(QStringLiteral("select SVALUE from SYS_CS where SNAME='gxzdshf'")).toInt(), 1);

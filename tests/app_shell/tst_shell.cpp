@@ -307,7 +307,7 @@ private slots:
             QVERIFY(dlg->entries().isEmpty());
             fakes.calls.clear();
         }
-        QCOMPARE(guarded, 29);
+        QCOMPARE(guarded, 30);
 
         // Launcher and tool bar buttons, for an operator without any permission.
         g.revokeAll(clerk);

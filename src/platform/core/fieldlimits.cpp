@@ -190,6 +190,11 @@ ParsedNumber ParseNumber(const QString& text, const QString& label, const std::o
     r.error = NumberRefusal(v, label, limit);
     if (!r.error.isEmpty())
         return r;
+    // A whole-number column takes whole numbers: 2.5 is refused, never quietly made 3.
+    if (limit && limit->kind == FieldLimit::Integer && v != std::round(v)) {
+        r.error = QStringLiteral("%1必须是整数").arg(label);
+        return r;
+    }
     r.ok = true;
     r.value = limit && limit->kind == FieldLimit::Integer ? QVariant(int(std::lround(v))) : QVariant(v);
     return r;
