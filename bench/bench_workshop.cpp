@@ -98,6 +98,7 @@ public:
     void message(const QString&) override {}
     void error(const QString& text) override { std::fprintf(stderr, "  (message: %s)\n", qPrintable(text)); }
     bool question(const QString&, const QString&) override { return false; }
+    Choice yesNoCancel(const QString&, const QString&) override { return Choice::No; }
     QString openFile(const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     QString inputText(const QString&, const QString&, const QString&, bool* ok) override
@@ -354,8 +355,13 @@ private:
         stored.LoadById(lineId);
         PartLine in = PartLine::Of(stored);
         const QDate day = stored.sub_xdrq().isValid() ? stored.sub_xdrq() : QDate::currentDate();
-        for (int k = 0; k < issues; ++k)
-            in.issues.push_back({workers[k % workers.size()], day, 2});
+        for (int k = 0; k < issues; ++k) {
+            PartIssue i;
+            i.worker = workers[k % workers.size()];
+            i.date = day;
+            i.qty = 2;
+            in.issues.push_back(i);
+        }
         for (int k = 0; k < intakes; ++k) {
             PartIntake r;
             r.worker = workers[k % workers.size()];
