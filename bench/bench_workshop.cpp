@@ -9,6 +9,7 @@
 
 #include "app/datamodule.h"
 #include "app/reportwindow.h"
+#include "app/security/passwords.h"
 #include "app/security/ui/security_screens.h"
 #include "app/shell/commands.h"
 #include "app/shell/screens.h"
@@ -80,12 +81,16 @@ double residentBytes()
 }
 
 // The login window answered as admin with an empty password; any other window is closed.
+// The administrator logs in with this password; the benchmark gives it one when it has none
+// (nobody logs in without a password).
+const QString kAdminPassword = u"bench"_s;
+
 int answerLogin(QDialog* d)
 {
     if (d->objectName() != u"frm_login"_s)
         return QDialog::Rejected;
     d->findChild<QComboBox*>(u"cbName"_s)->setEditText(u"admin"_s);
-    d->findChild<QLineEdit*>(u"edtPassword"_s)->setText(QString());
+    d->findChild<QLineEdit*>(u"edtPassword"_s)->setText(kAdminPassword);
     d->findChild<QPushButton*>(u"btnLogin"_s)->click();
     return d->result();
 }
@@ -159,6 +164,7 @@ private:
         SetProcessStarter([](const QString&, const QStringList&) { return false; });
         QuietDialogs* quiet = new QuietDialogs;
         installDialogs(std::unique_ptr<DialogService>(quiet));
+        db_->execCount(u"update kh_yhyinfo set kh_ps=? where kh_xm='admin' and kh_ps=''"_s, {HashPassword(kAdminPassword)});
         std::vector<double> toLogin, toMain, bare;
         for (int k = 0; k <= runs_; ++k) {
             QElapsedTimer t;
@@ -170,7 +176,7 @@ private:
             auto client = std::make_unique<Client>(settings_);
             t.start();
             if (!client->start())
-                throw Error(u"the login as admin with an empty password failed"_s);
+                throw Error(u"the login as admin failed"_s);
             QApplication::processEvents();
             const double mainShown = t.nsecsElapsed() / 1e6;
             client.reset();
