@@ -72,21 +72,6 @@ private:
 
 void SetBatchPicker(BatchPicker picker) { batchPicker() = std::move(picker); }
 
-Query BatchesOnHand(int item, int warehouse)
-{
-    Query q;
-    q.sql = QStringLiteral("select a.*, b.wp_no, b.wp_mc, b.wp_gg from (select sub_scph, sub_wpid, sum(sub_wpsl*sub_fg) as sl "
-                           "from view_crjl where sub_scph <> '' and sub_wpid=?");
-    q.binds << item;
-    if (warehouse > 0) {
-        q.sql += QStringLiteral(" and ckid=?");
-        q.binds << warehouse;
-    }
-    q.sql += QStringLiteral(" group by sub_scph, sub_wpid having sum(sub_wpsl*sub_fg) > 0) a "
-                            "left join jc_wpinfo b on a.sub_wpid=b.id order by a.sub_scph");
-    return q;
-}
-
 StockNoteScreen::StockNoteScreen(int type, QWidget* parent)
     : QDialog(parent), type_(type), dt_wpjl_(new DataSet(this)), dt_wpjlsub_(new DataSet(this)), dt_rwdsub_(new DataSet(this)),
       warehouses_(new DataSet(this)), binding_(new FieldBinding(dt_wpjl_, this))

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/shared/lookups.h" // BatchesOnHand, what the batch picker offers
 #include "platform/core/querybuilder.h"
 
 #include <QDialog>
@@ -98,8 +99,5 @@ void OpenStockNote(int type, int id = 0);
 // the warehouse (0: all), or nothing when cancelled. The batch lookup screen registers it.
 using BatchPicker = std::function<std::optional<QString>(QWidget* parent, int item, int warehouse)>;
 void SetBatchPicker(BatchPicker picker);
-// The batches such a picker offers: batches of the item with stock above zero in the
-// warehouse (all warehouses for 0); columns sub_scph, sub_wpid, sl, wp_no, wp_mc, wp_gg.
-Query BatchesOnHand(int item, int warehouse);
 
 } // namespace pm

@@ -1,5 +1,7 @@
 #include "frm_scphcx.h"
 
+#include "app/shared/lookups.h"
+
 #include "production_common.h"
 
 #include "platform/widgets/gridcol.h"
@@ -93,16 +95,9 @@ Tfrm_phsel::Tfrm_phsel(int itemId, QWidget* parent, int warehouse) : ReportWindo
     setNames(u"dt_wpsel"_s, u"dbg_wpsel"_s);
     setColumns({Col(u"sub_scph"_s, u"批号"_s, 100), Col(u"wp_no"_s, u"物料编号"_s), Col(u"wp_mc"_s, u"物品名称"_s, 110),
                 Col(u"wp_gg"_s, u"规格"_s, 100), Col(u"sl"_s, u"库存数"_s).format(u"0.##"_s)});
-    // Batches summing to 0 or below have nothing left to issue.
-    // The stock-out note counts the stock of its own warehouse only.
-    setQuery([this] {
-        return builder(u"select a.*, b.wp_no, b.wp_mc, b.wp_gg from (select sub_scph, sub_wpid, "
-                       "round(sum(sub_wpsl*sub_fg),4) as sl from view_crjl where sub_scph <> '' and sub_wpid=? "
-                       "and (?=0 or ckid=?) "
-                       "group by sub_scph, sub_wpid having round(sum(sub_wpsl*sub_fg),4) > 0) a "
-                       "left join JC_WPINFO b on a.sub_wpid=b.ID order by a.sub_scph"_s)
-            .add({}, {item_, warehouse_, warehouse_});
-    });
+    // Batches summing to 0 or below have nothing left to issue; the stock-out note counts
+    // the stock of its own warehouse only.
+    setQuery([this] { return BatchesOnHand(item_, warehouse_); });
 }
 
 std::optional<QString> Tfrm_phsel::Pick(QWidget* parent, int itemId, int warehouse)

@@ -1,4 +1,5 @@
 #include "platform/core/error.h"
+#include "platform/core/fieldlimits.h"
 #include "platform/core/kvntool.h"
 #include "platform/core/querybuilder.h"
 #include "support/testdb.h"
@@ -31,10 +32,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(double, value);
-        double v = 0;
-        QCOMPARE(pm::parseTypedNumber(text, &v), ok);
+        // The one number parser; an empty text is no number here.
+        const pm::ParsedNumber n = pm::ParseNumber(text, QString(), std::nullopt);
+        QCOMPARE(n.ok && !n.value.isNull(), ok);
         if (ok)
-            QCOMPARE(v, value);
+            QCOMPARE(n.value.toDouble(), value);
     }
 
     void dateToSql_data()

@@ -22,4 +22,19 @@ bool IsLastRouteStep(Db& db, int routeId, const QString& process)
     return last;
 }
 
+Query BatchesOnHand(int item, int warehouse)
+{
+    Query q;
+    q.sql = QStringLiteral("select a.*, b.wp_no, b.wp_mc, b.wp_gg from (select sub_scph, sub_wpid, "
+                           "round(sum(sub_wpsl*sub_fg),4) as sl from view_crjl where sub_scph <> '' and sub_wpid=?");
+    q.binds << item;
+    if (warehouse > 0) {
+        q.sql += QStringLiteral(" and ckid=?");
+        q.binds << warehouse;
+    }
+    q.sql += QStringLiteral(" group by sub_scph, sub_wpid having round(sum(sub_wpsl*sub_fg),4) > 0) a "
+                            "left join JC_WPINFO b on a.sub_wpid=b.ID order by a.sub_scph");
+    return q;
+}
+
 } // namespace pm

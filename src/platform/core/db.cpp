@@ -564,15 +564,4 @@ double toNumber(const QVariant& v)
     return roundTo(v.toDouble(), 8);
 }
 
-bool parseTypedNumber(const QString& text, double* out)
-{
-    // The one number parser; here an empty text is no number.
-    const ParsedNumber n = ParseNumber(text, QString(), std::nullopt);
-    if (!n.ok || n.value.isNull())
-        return false;
-    if (out)
-        *out = n.value.toDouble();
-    return true;
-}
-
 } // namespace pm

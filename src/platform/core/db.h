@@ -142,8 +142,5 @@ QDateTime toDateTime(const QVariant& v);
 // SQLite keeps decimals as binary floats; cut the noise so sums compare as the server's would.
 double toNumber(const QVariant& v);
 double roundTo(double v, int scale);
-// A number as the user types it: "12.5", " 3 ", "1,000.5". A comma only separates groups of
-// three digits; "1,5" is no number (it must never become 15).
-bool parseTypedNumber(const QString& text, double* out);
 
 } // namespace pm

@@ -30,11 +30,9 @@ QString& homeSlot()
     return dir;
 }
 
-QString homeFolder() { return homeSlot().endsWith(QLatin1Char('/')) ? homeSlot() : homeSlot() + QLatin1Char('/'); }
-
 // Beside the executable or in the user's folders, unless a test named a home of its own.
-QString settingsFile() { return homeSlot().isEmpty() ? AppPaths::current().settingsFile : homeFolder() + QStringLiteral("sysfile.ini"); }
-QString backupFolder() { return homeSlot().isEmpty() ? AppPaths::current().backupDir : homeFolder() + QStringLiteral("backup"); }
+QString settingsFile() { return homeSlot().isEmpty() ? AppPaths::current().settingsFile : BackupHome() + QStringLiteral("sysfile.ini"); }
+QString backupFolder() { return homeSlot().isEmpty() ? AppPaths::current().backupDir : BackupHome() + QStringLiteral("backup"); }
 
 Db& adoc()
 {
