@@ -6,6 +6,7 @@
 // Each case runs once to warm up, then N times alternating with its floor; the table gives the
 // median time of each and the median of the pairwise ratios.
 #include "registerscreens.h"
+#include "reports/frm_gxdzmx.h"
 
 #include "app/datamodule.h"
 #include "app/reportwindow.h"
@@ -274,7 +275,47 @@ private:
                       "where h.DJRQ >= ? and h.DJRQ < ?"_s,
                       [&] { return QVariantList{sample->from(), sample->to().addDays(1)}; });
         sample.reset();
+        ledgerDetail();
         client.reset();
+    }
+
+    // The process ledger detail of one part with 10,000 entries: its running difference by a
+    // window function beside the correlated sum per entry (each entry summing all before it).
+    // The entries (and the index, on a database that predates it) are rolled back afterwards.
+    void ledgerDetail()
+    {
+        Db& db = DM->adoc;
+        Transaction tx(db);
+        db.execCount(u"create index if not exists ix_dz_wpid_gxbh on SC_DZ (dz_wpid, dz_gxbh, autoid)"_s);
+        const int part = db.scalar(u"select coalesce(max(dz_wpid), 0) + 1 from SC_DZ"_s).toInt();
+        const QString process = db.scalar(u"select min(GXBH) from JC_GXINFO"_s).toString();
+        db.execCount(u"with recursive n(k) as (select 1 union all select k + 1 from n where k < 10000) "
+                     "insert into SC_DZ(DZ_ZID, dz_fid, dz_lx, dz_rq, dz_rwdh, dz_czy, dz_wpid, dz_gxbh, dz_llsl, dz_zpsl, "
+                     "dz_hypsl, dz_pfsl, dz_cztksl) select 0, 0, case when k % 2 = 0 then '领料' else '入库' end, ?, 'BENCH', "
+                     "'bench', ?, ?, case when k % 2 = 0 then 10 else 0 end, case when k % 2 = 1 then 9 else 0 end, 0, 1, 0 "
+                     "from n"_s,
+                     {lastDay_, part, process});
+        auto detail = std::unique_ptr<Tfrm_gxdzmx>(Tfrm_gxdzmx::For(part, u"bench"_s, process, u"bench"_s));
+        detail->setRange(lastDay_.addDays(-364), lastDay_);
+        detail->resize(1400, 900);
+        detail->show();
+        QApplication::processEvents();
+        const QString correlated =
+            u"select count(*), sum(yl) from (select a.*, (select sum(coalesce(dz_llsl,0)-coalesce(dz_zpsl,0)"
+            "-coalesce(dz_hypsl,0)-coalesce(dz_pfsl,0)-coalesce(dz_cztksl,0)) from SC_DZ where autoid <= a.autoid "
+            "and dz_wpid = ? and dz_gxbh = ?) as yl from SC_DZ a where dz_wpid = ? and dz_gxbh = ? and dz_rq >= ? "
+            "and dz_rq < ? and dz_czy like ?) x"_s;
+        detail->search();
+        measure(u"工序台账明细（一个部件 10,000 条）"_s,
+                [&] {
+                    detail->search();
+                    QApplication::processEvents();
+                    detail->grid()->viewport()->repaint();
+                },
+                [&] { db.scalar(correlated, {part, process, part, process, lastDay_.addDays(-364), lastDay_.addDays(1), u"%%"_s}); },
+                u"对照：逐行相关子查询求累计差量（目标：比值 ≤ 0.1）"_s);
+        detail.reset();
+        tx.rollback();
     }
 
     class SampleReport : public ReportWindow {

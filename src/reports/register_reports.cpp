@@ -8,6 +8,7 @@ namespace pm {
 
 void RegisterReportScreens()
 {
+    RegisterProcessReports();
     // "生产工序入库明细表": the current month, every worker ("相似" with an empty name).
     RegisterScreen(QStringLiteral("act_scllrkd"), [] {
         auto* r = new Tfrm_scrkdmx;

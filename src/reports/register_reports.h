@@ -4,5 +4,7 @@ namespace pm {
 
 // Registers how the production report commands open their windows.
 void RegisterReportScreens();
+// The process ledgers and the task sheet summary by process.
+void RegisterProcessReports();
 
 } // namespace pm

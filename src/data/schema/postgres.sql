@@ -335,6 +335,8 @@ CREATE TABLE SC_DZ (
 );
 CREATE INDEX ix_dz_zid ON SC_DZ (DZ_ZID);
 CREATE INDEX ix_dz_czy_rq ON SC_DZ (dz_czy, dz_rq);
+-- the process ledger detail reads one part at one process in entry order
+CREATE INDEX ix_dz_wpid_gxbh ON SC_DZ (dz_wpid, dz_gxbh, autoid);
 -- an issue or intake replaces its own ledger row when saved again
 CREATE INDEX ix_dz_fid ON SC_DZ (dz_fid, dz_lx);
 

@@ -1,0 +1,27 @@
+#pragma once
+// The windows a command put into the main window, freed when the test is done with them.
+#include "app/shell/screens.h"
+#include "platform/widgets/reportscreen.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace pm::test {
+
+struct Children {
+    QList<QPointer<QWidget>> shown;
+    Children() { SetChildWindowHost([this](QWidget* w) { shown << w; }); }
+    ~Children()
+    {
+        SetChildWindowHost({});
+        for (QWidget* w : shown)
+            delete w;
+    }
+    Children(const Children&) = delete;
+    Children& operator=(const Children&) = delete;
+    // The last one shown as a report window, or nullptr.
+    ReportScreen* last() const { return shown.isEmpty() ? nullptr : qobject_cast<ReportScreen*>(shown.last().data()); }
+};
+
+} // namespace pm::test
