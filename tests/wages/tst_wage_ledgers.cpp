@@ -9,6 +9,7 @@
 #include "support/controls.h"
 #include "support/modalscript.h"
 #include "support/printcapture.h"
+#include "support/reportrows.h"
 #include "support/screenenv.h"
 #include "support/xlsxread.h"
 #include "wagefixture.h"
@@ -49,25 +50,7 @@ void ledgerRows(Db& db)
                      {q(r.kind), r.day, q(r.who), QString::fromLatin1(r.process), r.issued, r.good, r.scrap});
 }
 
-// The report window the command put into the main window.
-struct Children {
-    QList<QPointer<QWidget>> shown;
-    Children() { SetChildWindowHost([this](QWidget* w) { shown << w; }); }
-    ~Children()
-    {
-        SetChildWindowHost({});
-        for (QWidget* w : shown)
-            delete w;
-    }
-    ReportScreen* last() const { return qobject_cast<ReportScreen*>(shown.last().data()); }
-};
-
 double num(const DataSet& ds, int row, const char* field) { return roundTo(toNumber(ds.value(row, QString::fromLatin1(field))), 4); }
-QString cell(ReportScreen* r, int row, const char* field)
-{
-    return r->grid()->model()->index(row, r->grid()->columnOf(QString::fromLatin1(field))).data().toString();
-}
-QString footer(ReportScreen* r, const char* field) { return r->grid()->footerText(r->grid()->columnOf(QString::fromLatin1(field))); }
 
 void searchMarch(ReportScreen* r)
 {
