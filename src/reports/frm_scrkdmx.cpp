@@ -15,6 +15,8 @@ Tfrm_scrkdmx::Tfrm_scrkdmx(QWidget* parent) : ReportWindow(parent)
     addCheck(u"chk_xs"_s, u"相似"_s);
     addButton(ReportAction::Search);
     addButton(ReportAction::Lookup, u"单据调阅"_s);
+    addButton(ReportAction::Print);
+    addButton(ReportAction::Export);
     addButton(ReportAction::Close);
 
     setNames(u"dt_scrkdmx"_s);

@@ -7,4 +7,7 @@ void RegisterReportScreens();
 // The process ledgers and the task sheet summary by process.
 void RegisterProcessReports();
 
+// The requisition and stock-in reports and the planned feed.
+void RegisterRequisitionReports();
+
 } // namespace pm

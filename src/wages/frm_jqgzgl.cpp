@@ -1,6 +1,7 @@
 #include "frm_jqgzgl.h"
 
 #include "reports/frm_scrkdmx.h"
+#include "reports/workertotals.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,11 +9,11 @@ namespace pm {
 
 namespace {
 
-// The delivered figures summed per group, as both halves of the statement give them.
+// The delivered figures summed per worker, part and process, and per worker.
 const QString kSums = u"sum(coalesce(sub_zpsl,0)) as sub_zpsl, sum(coalesce(sub_hypsl,0)) as sub_hypsl, "
                       "sum(coalesce(sub_pfsl,0)) as sub_pfsl, sum(coalesce(sub_cztksl,0)) as sub_cztksl, "
                       "sum(coalesce(sub_jqgz,0)) as sub_jqgz, sum(coalesce(sub_ljsj,0)) as sub_ljsj, "
-                      "sum(coalesce(sub_pfkk,0)) as sub_pfkk from SC_RKD where 1=1"_s;
+                      "sum(coalesce(sub_pfkk,0)) as sub_pfkk"_s;
 
 } // namespace
 
@@ -45,17 +46,7 @@ Tfrm_jqgzgl::Tfrm_jqgzgl(QWidget* parent) : ReportWindow(parent)
     setTotalMarker(u"sub_gxbh"_s);
     setPrintGrid(windowTitle());
 
-    setQuery([this] {
-        QueryBuilder q = builder(u"select a.*, b.wp_no, b.wp_mc, b.wp_xh, b.wp_gg, c.gxmc from ("
-                                 "select sub_czy, sub_wpid, sub_gxbh, "_s + kSums);
-        q.addDateRange(u"sub_rkrq"_s, from(), to());
-        q.add(u" group by sub_czy, sub_wpid, sub_gxbh union all select sub_czy, 0, '合计', "_s + kSums);
-        q.addDateRange(u"sub_rkrq"_s, from(), to());
-        // Each worker's total row after the worker's rows, whatever the process codes are.
-        q.add(u" group by sub_czy) a left join JC_WPINFO b on a.sub_wpid = b.ID left join JC_GXINFO c on a.sub_gxbh = c.GXBH "
-              "order by a.sub_czy, case when a.sub_gxbh = '合计' then 1 else 0 end, a.sub_gxbh, a.sub_wpid"_s);
-        return q;
-    });
+    setQuery([this] { return WorkerTotalsQuery(*this, u"SC_RKD"_s, u"sub_rkrq"_s, kSums); });
 }
 
 } // namespace pm

@@ -10,6 +10,7 @@
 #include "support/controls.h"
 #include "support/modalscript.h"
 #include "support/printcapture.h"
+#include "support/reportrows.h"
 #include "support/screenenv.h"
 #include "support/xlsxread.h"
 
@@ -26,22 +27,6 @@ using namespace pm::test;
 namespace {
 
 const QDate kMar1(2024, 3, 1);
-
-// The rows of the report as "field=value" texts joined by "|", one string per row.
-QStringList rowsOf(ReportScreen* r, const QStringList& fields)
-{
-    QStringList out;
-    DataSet* ds = r->dataSet();
-    for (int row = 0; row < ds->recordCount(); ++row) {
-        QStringList cells;
-        for (const QString& f : fields) {
-            const QVariant v = ds->value(row, f);
-            cells << (v.isNull() ? QString() : isNumberValue(v) ? QString::number(roundTo(toNumber(v), 4)) : v.toString());
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 // Opens the command's report modally and runs the steps on it while it is open.
 void withReport(const QString& command, const QString& name, const std::function<void(ReportScreen*)>& steps, ModalScript* more = nullptr)

@@ -10,6 +10,7 @@
 #include "support/controls.h"
 #include "support/modalscript.h"
 #include "support/printcapture.h"
+#include "support/reportrows.h"
 #include "support/screenenv.h"
 #include "support/xlsxread.h"
 #include "wagefixture.h"
@@ -51,11 +52,6 @@ void ledgerRows(Db& db)
 }
 
 double num(const DataSet& ds, int row, const char* field) { return roundTo(toNumber(ds.value(row, QString::fromLatin1(field))), 4); }
-QString cell(ReportScreen* r, int row, const char* field)
-{
-    return r->grid()->model()->index(row, r->grid()->columnOf(QString::fromLatin1(field))).data().toString();
-}
-QString footer(ReportScreen* r, const char* field) { return r->grid()->footerText(r->grid()->columnOf(QString::fromLatin1(field))); }
 
 void searchMarch(ReportScreen* r)
 {
