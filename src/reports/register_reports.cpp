@@ -14,6 +14,7 @@ void RegisterReportScreens()
         r->setChecked(QStringLiteral("chk_xs"), true);
         ShowReport(r, ReportMode::Modal, true);
     });
+    RegisterProgressReports();
 }
 
 } // namespace pm

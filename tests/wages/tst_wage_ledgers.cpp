@@ -6,6 +6,7 @@
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
 #include "reports/register_reports.h"
+#include "support/childwindows.h"
 #include "support/controls.h"
 #include "support/modalscript.h"
 #include "support/printcapture.h"
@@ -48,19 +49,6 @@ void ledgerRows(Db& db)
                                     "dz_zpsl, dz_pfsl) values(1,0,?,?,'RW001',?,1,?,?,?,?)"),
                      {q(r.kind), r.day, q(r.who), QString::fromLatin1(r.process), r.issued, r.good, r.scrap});
 }
-
-// The report window the command put into the main window.
-struct Children {
-    QList<QPointer<QWidget>> shown;
-    Children() { SetChildWindowHost([this](QWidget* w) { shown << w; }); }
-    ~Children()
-    {
-        SetChildWindowHost({});
-        for (QWidget* w : shown)
-            delete w;
-    }
-    ReportScreen* last() const { return qobject_cast<ReportScreen*>(shown.last().data()); }
-};
 
 double num(const DataSet& ds, int row, const char* field) { return roundTo(toNumber(ds.value(row, QString::fromLatin1(field))), 4); }
 QString cell(ReportScreen* r, int row, const char* field)
