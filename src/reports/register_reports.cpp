@@ -6,6 +6,7 @@ void RegisterReportScreens()
 {
     RegisterProcessReports();
     RegisterRequisitionReports();
+    RegisterProgressReports();
 }
 
 } // namespace pm

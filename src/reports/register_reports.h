@@ -10,4 +10,7 @@ void RegisterProcessReports();
 // The requisition and stock-in reports and the planned feed.
 void RegisterRequisitionReports();
 
+// The progress and work-in-process reports (part of RegisterReportScreens).
+void RegisterProgressReports();
+
 } // namespace pm

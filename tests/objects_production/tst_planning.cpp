@@ -93,6 +93,64 @@ private slots:
                  QStringLiteral("0/0/"));
     }
 
+    // The priority dialog's store: entering or leaving "完成" needs the audit key, the priority
+    // alone does not; a refusal writes nothing; a finished sheet paused ends paused.
+    void priorityAndState()
+    {
+        TestDb t(true);
+        Db& db = t.db();
+        addSheetRow(db, 1, QStringLiteral("RW001"), 6, 2);
+        addLineRow(db, 11, 1, QStringLiteral("07"), 1, true, 1);
+        addSheetRow(db, 2, QStringLiteral("RW002"), 6, 2, 1);
+        addLineRow(db, 21, 2, QStringLiteral("07"), 1, true, 1);
+        addSheetRow(db, 3, QStringLiteral("RW003"), 6, 2);
+        addLineRow(db, 31, 3, QStringLiteral("01"), 1, false, 0);
+        addLineRow(db, 32, 3, QStringLiteral("07"), 2, true, 1);
+        const struct {
+            int sheet, priority, state;
+            bool mayAudit, stored;
+            const char *error, *after; // ZT/wgzt/scxh
+        } cases[] = {
+            {1, 4, 1, false, true, "", "1/0/4"},          // a pause is no audit
+            {1, 5, 2, false, false, "", "1/0/4"},         // finishing is
+            {2, 6, 1, false, false, "", "2/1/0"},         // and so is re-opening
+            {3, 7, 2, true, true, "包括没有审核的单据!!!", "0/0/0"},
+            {2, 8, 1, true, true, "", "1/0/8"},           // re-opened, paused as chosen
+            {1, 9, 2, true, true, "", "2/1/9"},
+        };
+        for (const auto& c : cases) {
+            bool stored = !c.stored;
+            QCOMPARE(failureOf(db, [&] { stored = SetTaskSheetPriority(db, c.sheet, c.priority, c.state, c.mayAudit, kPlanner); }),
+                     err(c.error));
+            if (!*c.error)
+                QCOMPARE(stored, c.stored);
+            QCOMPARE(db.scalar(QStringLiteral("select ZT || '/' || wgzt || '/' || coalesce(scxh,0) from SC_RWD where ID=?"), {c.sheet})
+                         .toString(),
+                     QString::fromLatin1(c.after));
+        }
+    }
+
+    // A client pausing a sheet while another finishes it waits for the sheet and then sees it
+    // finished: without the audit key it changes nothing, and the completion is not lost.
+    void priorityMeetsCompletion()
+    {
+        TestDb t(true);
+        Db& db = t.db();
+        addSheetRow(db, 1, QStringLiteral("RW001"), 6, 2);
+        addLineRow(db, 11, 1, QStringLiteral("07"), 1, true, 1);
+        bool paused = true;
+        const auto errors = overlapping(t.settings(), [&](Db& own, int n) {
+            if (n == 0)
+                SetTaskSheetPriority(own, 1, 1, 2, true, kPlanner);
+            else
+                paused = SetTaskSheetPriority(own, 1, 3, 1, false, kPlanner);
+        });
+        QCOMPARE(errors[0] + errors[1], QString());
+        QVERIFY(!paused);
+        QCOMPARE(db.scalar(QStringLiteral("select ZT || '/' || wgzt || '/' || scxh from SC_RWD where ID=1")).toString(),
+                 QStringLiteral("2/1/1"));
+    }
+
     // A first card makes its plan and draws the next numeric number; a refused store writes nothing.
     void storeCard()
     {

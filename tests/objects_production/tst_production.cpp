@@ -572,7 +572,7 @@ private slots:
         QCOMPARE(totalsAndLedgerDiffer(db), QString());
     }
 
-    // The priority dialog: 2 completes the sheet; leaving 2 for 1 reopens it at 0.
+    // The priority dialog: 2 completes the sheet; leaving 2 re-opens it in the state chosen.
     void statusFromPriorityDialog()
     {
         TestDb t;
@@ -583,7 +583,7 @@ private slots:
         const struct {
             int status, priority;
             const char* stored; // ZT/wgzt/scxh/shy
-        } steps[] = {{1, 3, "1/0/3/"}, {2, 1, "2/1/1/王主管"}, {1, 2, "0/0/2/"}};
+        } steps[] = {{1, 3, "1/0/3/"}, {2, 1, "2/1/1/王主管"}, {1, 2, "1/0/2/"}, {2, 4, "2/1/4/王主管"}, {0, 5, "0/0/5/"}};
         for (const auto& st : steps) {
             QCOMPARE(failureOf(db, loaded<TSC_RWD>(db, 1, kByHand, [&](TSC_RWD& s) {
                          s.setZT(st.status);

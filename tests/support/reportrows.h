@@ -1,7 +1,7 @@
 #pragma once
 // For tests that link the report windows: their rows, cells and footers read as the user
 // sees them, and the report windows commands put into the main window.
-#include "app/shell/screens.h"
+#include "support/children.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/reportscreen.h"
 
@@ -36,18 +36,5 @@ inline QString footer(ReportScreen* r, const char* field)
 {
     return r->grid()->footerText(r->grid()->columnOf(QString::fromLatin1(field)));
 }
-
-// The report windows commands put into the main window while it lives; freed with it.
-struct Children {
-    QList<QPointer<QWidget>> shown;
-    Children() { SetChildWindowHost([this](QWidget* w) { shown << w; }); }
-    ~Children()
-    {
-        SetChildWindowHost({});
-        for (QWidget* w : shown)
-            delete w;
-    }
-    ReportScreen* last() const { return qobject_cast<ReportScreen*>(shown.last().data()); }
-};
 
 } // namespace pm::test

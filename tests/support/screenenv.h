@@ -86,6 +86,12 @@ public:
                                       "coalesce((select zymc from sys_qxb where qxmc=?),''), 1)"),
                        {ryid, key, key, key});
     }
+    // Grants a key to the operator logged in, who holds it at once (as after a new login).
+    void allow(const QString& key)
+    {
+        grant(CurrentOperator->autoid(), key);
+        CurrentOperator->Reload();
+    }
     void revokeAll(int ryid) { db().execCount(QStringLiteral("delete from SYS_CZYQXB where ryid=?"), {ryid}); }
     // Makes the staff member the current operator, as a login does.
     void loginAs(int autoid)

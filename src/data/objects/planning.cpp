@@ -55,6 +55,26 @@ bool ToggleTaskSheetCompletion(Db& db, int sheetId, const ProductionSettings& se
     return wasFinished;
 }
 
+bool SetTaskSheetPriority(Db& db, int sheetId, int priority, int state, bool mayAudit, const ProductionSettings& settings)
+{
+    Transaction tx(db);
+    // The state is read under the lock the line commands take, so completion sees their rows.
+    db.lockRow(TSC_RWD::Def.table, TSC_RWD::Def.key, sheetId);
+    TSC_RWD sheet(db, settings);
+    sheet.LoadById(sheetId);
+    if (!sheet.Found)
+        sheet.RaiseError(QStringLiteral("生产任务单不存在"));
+    if ((state == 2) != (sheet.ZT() == 2) && !mayAudit) {
+        tx.commit(); // nothing written; a refusal told in words, not an error
+        return false;
+    }
+    sheet.setscxh(priority);
+    sheet.setZT(state);
+    sheet.ApplyStatus();
+    tx.commit();
+    return true;
+}
+
 // ---- processing cards
 
 QString NextCardNumber(Db& db)

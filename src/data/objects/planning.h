@@ -18,6 +18,12 @@ void DeleteTaskSheet(Db& db, int sheetId, const ProductionSettings& settings);
 // Finishes an unfinished sheet or re-opens a finished one. Answers whether it was finished
 // before the command.
 bool ToggleTaskSheetCompletion(Db& db, int sheetId, const ProductionSettings& settings);
+// The priority dialog's store: priority and state (0 in progress, 1 paused, 2 finished) of a
+// sheet, finishing or re-opening it when the state enters or leaves 2. Entering or leaving 2
+// is the task sheet audit, allowed only with mayAudit; without it nothing is written and the
+// answer is false.
+bool SetTaskSheetPriority(Db& db, int sheetId, int priority, int state, bool mayAudit,
+                          const ProductionSettings& settings);
 
 // ---- processing cards
 

@@ -268,11 +268,14 @@ void TSC_RWD::ApplyStatus()
 {
     Transaction tx(db_);
     const int before = loadedInt(QStringLiteral("ZT"));
-    if (ZT() != before) {
-        if (ZT() == 2)
+    const int chosen = ZT();
+    if (chosen != before) {
+        if (chosen == 2) {
             Complete();
-        else if (before == 2)
+        } else if (before == 2) {
             CancelComplete();
+            setZT(chosen); // re-opening leaves it in progress; a pause asked for stays a pause
+        }
     }
     WriteRow();
     tx.commit();
