@@ -276,6 +276,8 @@ private:
 
     void attempt(const QString& kind, const std::function<void()>& body)
     {
+        QElapsedTimer took;
+        took.start();
         try {
             body();
             journal_.end(true);
@@ -287,7 +289,7 @@ private:
                 ++tally_.refused[kind];
                 ++tally_.refusals[kind][e.text()];
             } else {
-                tally_.unexpected << kind + QStringLiteral(": ") + e.text();
+                tally_.unexpected << QStringLiteral("%1 (after %2 ms): %3").arg(kind).arg(took.elapsed()).arg(e.text());
             }
         }
         committed_.clear();
