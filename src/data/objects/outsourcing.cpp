@@ -65,6 +65,21 @@ int StoreOutsourcedNote(Db& db, const ProductionSettings& settings, const Outsou
                         const std::vector<OutsourcedNoteLine>& lines)
 {
     Transaction tx(db);
+    // Every sheet the note touches, before or now, is locked first and in ascending id, as
+    // every command on a sheet's lines does: the issue ids are drawn and the sheets rolled up
+    // only after that, so a client storing a line of one of them cannot hold what we wait for.
+    std::set<int> lockedSheets;
+    for (const OutsourcedNoteLine& l : lines)
+        lockedSheets.insert(l.sheetId);
+    if (note.id > 0) {
+        QSqlQuery q = db.exec(QStringLiteral("select distinct s.SUB_FID from SC_LLD l join SC_RWDSUB s on s.ID=l.SUB_FID "
+                                             "where l.wh_fid=?"), {note.id});
+        while (q.next())
+            lockedSheets.insert(q.value(0).toInt());
+    }
+    for (int sheet : lockedSheets)
+        db.lockRow(TSC_RWD::Def.table, TSC_RWD::Def.key, sheet);
+
     TWH_LL n(db, settings);
     if (note.id > 0) {
         n.LoadById(note.id);

@@ -174,6 +174,19 @@ void tdbjl::StoreWithLines(const std::vector<std::unique_ptr<tdbjlsub>>& lines)
     tx.commit();
 }
 
+void tdbjl::CheckCanDelete()
+{
+    // The items first, in ascending order, as a store of the note takes them: a client storing
+    // it again must not hold them while waiting for the lines we remove.
+    std::set<int> items;
+    QSqlQuery q = db_.exec(QStringLiteral("select sub_wpid from dbjlsub where sub_id=?"), {ID()});
+    while (q.next())
+        items.insert(q.value(0).toInt());
+    q.finish();
+    lockItems(db_, items);
+    DeleteLines();
+}
+
 std::vector<std::unique_ptr<tdbjlsub>> tdbjl::Lines()
 {
     std::vector<int> ids;

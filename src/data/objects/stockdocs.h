@@ -69,7 +69,7 @@ public:
 protected:
     void BeforeSave() override;
     void AfterSave() override;
-    void CheckCanDelete() override { DeleteLines(); }
+    void CheckCanDelete() override;
     void AfterDelete() override { CheckStock(); }
 
 private:

@@ -11,7 +11,11 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QElapsedTimer>
+#include <chrono>
 #include <cmath>
+#include <sqlite3.h>
+#include <thread>
 
 namespace pm {
 
@@ -179,6 +183,24 @@ void checkIdentifier(const QString& name)
 // Enough for every fixed statement of a command; composed texts beyond it start the cache anew.
 constexpr int kMaxPrepared = 256;
 
+// How long an embedded database's client waits for another one's write lock.
+constexpr int kBusyTimeoutMs = 10000;
+
+// Waiting for another client's write lock: asked again every few milliseconds for the whole
+// timeout. SQLite's own wait asks only every 100 ms after the first third of a second, so
+// under steady writing from several processes a waiting client loses every time to the ones
+// that just began asking, and runs out of time.
+int waitForWriteLock(void*, int count)
+{
+    thread_local QElapsedTimer waiting;
+    if (count == 0)
+        waiting.start();
+    if (waiting.elapsed() >= kBusyTimeoutMs)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return 1;
+}
+
 } // namespace
 
 QString ConnectionSettings::failureMessage(const QString& detail) const
@@ -219,7 +241,7 @@ Db::Db(ConnectionSettings settings, QString connectionName)
     if (settings_.backend == Backend::SQLite) {
         db.setDatabaseName(settings_.file);
         // Another client holding the write lock makes us wait, not fail.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     } else {
         db.setHostName(settings_.host);
         db.setPort(settings_.port);
@@ -280,6 +302,10 @@ bool Db::open(QString* error)
     }
     try {
         if (settings_.backend == Backend::SQLite) {
+            const QVariant h = db.driver()->handle();
+            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+                if (sqlite3* handle = *static_cast<sqlite3* const*>(h.constData()))
+                    sqlite3_busy_handler(handle, waitForWriteLock, nullptr);
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         } else {
