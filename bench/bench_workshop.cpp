@@ -2,6 +2,7 @@
 // the database (or the machine) could do the same work. See bench/README.md.
 //
 //   bench_workshop (--sqlite FILE | --pg "host=.. dbname=.. user=..")... [--runs N] [--csv FILE]
+//                  [--only REGEX]
 //
 // Each case runs once to warm up, then N times alternating with its floor; the table gives the
 // median time of each and the median of the pairwise ratios.
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTextStream>
 #include <algorithm>
@@ -116,7 +118,10 @@ public:
 
 class Bench {
 public:
-    Bench(ConnectionSettings settings, int runs) : settings_(std::move(settings)), runs_(runs) {}
+    Bench(ConnectionSettings settings, int runs, QRegularExpression only)
+        : settings_(std::move(settings)), runs_(runs), only_(std::move(only))
+    {
+    }
 
     // Appends each case to `out` as it is measured, so a failure keeps what came before.
     void run(QList<Result>& out)
@@ -142,6 +147,8 @@ private:
     void measure(const QString& name, const std::function<void()>& body, const std::function<void()>& floor,
                  const QString& note = {})
     {
+        if (!wanted(name))
+            return;
         std::fprintf(stderr, "%s: %s\n", qPrintable(backend_), qPrintable(name));
         body();
         if (floor)
@@ -157,9 +164,14 @@ private:
         results_->append({backend_, name, median(times), median(floors), median(ratios), note});
     }
 
+    // Only the cases whose name matches --only are run (all without it).
+    bool wanted(const QString& name) const { return only_.pattern().isEmpty() || only_.match(name).hasMatch(); }
+
     // ---- start-up: to the login window, and from the login to the main window
     void startup()
     {
+        if (!wanted(u"启动到登录窗口"_s) && !wanted(u"登录到主窗口"_s))
+            return;
         RegisterAllScreens();
         // Opening every command opens "更换操作员" too, which would start this program again.
         SetProcessStarter([](const QString&, const QStringList&) { return false; });
@@ -204,6 +216,8 @@ private:
     void measureReport(ReportScreen* r, const QString& name, const QString& floorSql = {},
                        const std::function<QVariantList()>& floorBinds = {})
     {
+        if (!wanted(name + u"（默认条件）"_s) && !wanted(name + u"（一年）"_s))
+            return;
         r->resize(1400, 900);
         r->show();
         QApplication::processEvents();
@@ -494,6 +508,8 @@ private:
     // ---- the data set with the stock lines: opening, memory, sort, filter, footer sum
     void dataSet()
     {
+        if (!wanted(u"数据集"_s))
+            return;
         const QString sql = u"select * from dbjlsub order by autoid"_s;
         const int rows = db_->scalar(u"select count(*) from dbjlsub"_s).toInt();
         const auto bare = [&] {
@@ -558,6 +574,7 @@ private:
 
     ConnectionSettings settings_;
     int runs_;
+    QRegularExpression only_;
     QString backend_;
     std::unique_ptr<Db> db_;
     QDate lastDay_;
@@ -598,6 +615,7 @@ int main(int argc, char** argv)
     QList<ConnectionSettings> targets;
     int runs = 5;
     QString csv = u"bench_workshop.csv"_s;
+    QRegularExpression only;
     const QStringList args = app.arguments();
     for (int k = 1; k < args.size(); ++k) {
         const QString a = args[k], v = args.value(k + 1);
@@ -609,8 +627,10 @@ int main(int argc, char** argv)
             runs = v.toInt(), ++k;
         else if (a == u"--csv"_s && !v.isEmpty())
             csv = v, ++k;
+        else if (a == u"--only"_s && QRegularExpression(v).isValid())
+            only = QRegularExpression(v), ++k;
         else {
-            std::fprintf(stderr, "bench_workshop (--sqlite FILE | --pg CONNINFO)... [--runs N] [--csv FILE]\n");
+            std::fprintf(stderr, "bench_workshop (--sqlite FILE | --pg CONNINFO)... [--runs N] [--csv FILE] [--only REGEX]\n");
             return 2;
         }
     }
@@ -621,7 +641,7 @@ int main(int argc, char** argv)
     QList<Result> all;
     try {
         for (const ConnectionSettings& s : targets)
-            Bench(s, runs).run(all);
+            Bench(s, runs, only).run(all);
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         print(all, csv);

@@ -1,4 +1,5 @@
 #include "platform/core/dataset.h"
+#include "platform/core/db.h"
 #include "platform/core/error.h"
 #include "support/testdb.h"
 
@@ -118,6 +119,38 @@ private slots:
             QCOMPARE(nums.value(1, QStringLiteral("qty")), QVariant(1.5));
         }
         QCOMPARE(nums.sum(QStringLiteral("qty")), 4.5);
+    }
+
+    // A long result: every cell of every kind reads back after loading (across the places where
+    // the storage grows), and edits and sorting still reach the last rows.
+    void longResultReadsBackEveryCell()
+    {
+        test::TestDb t;
+        const int n = 20000;
+        DataSet ds;
+        QCOMPARE(ds.open(t.db(), QStringLiteral("with recursive s(k) as (select 1 union all select k + 1 from s where k < ?) "
+                                                "select k, k * 0.1 as r, case when k % 3 = 0 then null else 'B' || (k % 7) end as t "
+                                                "from s order by k"),
+                         {n}),
+                 n);
+        for (int r = 0; r < n; ++r) {
+            const int k = r + 1;
+            if (ds.value(r, QStringLiteral("k")).toInt() != k || ds.value(r, QStringLiteral("r")).toDouble() != roundTo(k * 0.1, 8)
+                || ds.value(r, QStringLiteral("t")).isNull() != (k % 3 == 0)
+                || (k % 3 && ds.value(r, QStringLiteral("t")).toString() != QStringLiteral("B%1").arg(k % 7)))
+                QFAIL(qPrintable(QStringLiteral("row %1 reads back wrong").arg(r)));
+        }
+        ds.last();
+        ds.edit();
+        ds.setValue(QStringLiteral("t"), QStringLiteral("新"));
+        ds.post();
+        ds.appendRow({n + 1, 0.5, QStringLiteral("B1")});
+        QCOMPARE(ds.value(n - 1, QStringLiteral("t")).toString(), QStringLiteral("新"));
+        QCOMPARE(ds.value(n, QStringLiteral("k")).toInt(), n + 1);
+        ds.setSort(QStringLiteral("k DESC"));
+        QCOMPARE(ds.value(0, QStringLiteral("k")).toInt(), n + 1);
+        QCOMPARE(ds.value(1, QStringLiteral("t")).toString(), QStringLiteral("新"));
+        QCOMPARE(ds.sum(QStringLiteral("k")), double(n + 1) * (n + 2) / 2);
     }
 
     void masterDetailReopensOnScroll()

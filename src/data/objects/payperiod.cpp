@@ -74,7 +74,9 @@ void Tsys_yj::ProcessWages()
         "(select %1 from JC_WHDEINFO f join JC_GXDEINFO q on q.AUTOID=f.sub_fid join JC_RYINFO p on p.rybh=f.sub_rybh "
         "where q.GXBH=SC_RKD.SUB_GXBH and q.WPID=SC_RKD.SUB_WPID and p.ryxm=SC_RKD.SUB_CZY order by f.autoid limit 1)");
     // Rate and quantity are worked out once per intake, beside its process row (always one row,
-    // also for an intake whose line is gone), and give unit wage and wage together.
+    // also for an intake whose line is gone), and give unit wage and wage together. The "limit 1"
+    // keeps that row a sub-query of its own: merged into the outer one, its rate (with every
+    // look-up in it) would be worked out again for each column that uses it.
     const QString rate = QStringLiteral(
         "case when l.SUB_WHF=0 and l.SUB_JSFS in (0,1) and SC_RKD.sub_lrgz>0 then SC_RKD.sub_lrgz "
         "when l.SUB_WHF=0 and l.SUB_JSFS=0 and coalesce(SC_RKD.sub_lrgz,0)=0 then (select q.DJJE from JC_GXDEINFO q "
@@ -92,7 +94,7 @@ void Tsys_yj::ProcessWages()
     run(QStringLiteral("update SC_RKD set sub_gzsh=1, (sub_jqdj, sub_jqgz) = (select coalesce(x.rate, SC_RKD.sub_jqdj), "
                        "coalesce(x.rate*x.qty, 0) from (select ")
             + rate + QStringLiteral(" as rate, ") + qty
-            + QStringLiteral(" as qty from (select 1 as one) o left join SC_RWDSUB l on l.ID=SC_RKD.SUB_FID) x) "
+            + QStringLiteral(" as qty from (select 1 as one) o left join SC_RWDSUB l on l.ID=SC_RKD.SUB_FID limit 1) x) "
                              "where SUB_RKRQ >= ? and SUB_RKRQ < ?"),
         {qsrq(), jsrq().addDays(1)});
     tx.commit();

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <bit>
+#include <cmath>
 
 namespace pm {
 
@@ -31,17 +32,8 @@ ColumnStore::Cell ColumnStore::encode(const QVariant& v)
         break;
     case QMetaType::Double:
         return {Real, std::bit_cast<uint64_t>(v.toDouble())};
-    case QMetaType::QString: {
-        const QString s = v.toString();
-        if (!squeezed_) {
-            const auto it = pool_.constFind(s);
-            if (it != pool_.constEnd())
-                return {Text, *it};
-            pool_.insert(s, uint32_t(texts_.size()));
-        }
-        texts_.push_back(s);
-        return {Text, uint64_t(texts_.size() - 1)};
-    }
+    case QMetaType::QString:
+        return encodeText(*static_cast<const QString*>(v.constData()));
     case QMetaType::QDate: {
         const QDate d = v.toDate();
         if (d.isValid())
@@ -60,6 +52,61 @@ ColumnStore::Cell ColumnStore::encode(const QVariant& v)
         break;
     }
     return box(v);
+}
+
+ColumnStore::Cell ColumnStore::encodeText(const QString& s)
+{
+    if (!squeezed_) {
+        if (lastText_ != UINT32_MAX && texts_[lastText_] == s)
+            return {Text, lastText_};
+        const auto it = pool_.constFind(s);
+        if (it != pool_.constEnd()) {
+            lastText_ = *it;
+            return {Text, *it};
+        }
+        lastText_ = uint32_t(texts_.size());
+        pool_.insert(s, lastText_);
+    }
+    texts_.push_back(s);
+    return {Text, uint64_t(texts_.size() - 1)};
+}
+
+void ColumnStore::appendLoaded(const QVariant& v)
+{
+    const int type = v.typeId();
+    if (!v.isNull()) {
+        switch (type) {
+        case QMetaType::Double: {
+            // roundTo(v, 8), as toNumber reads every number
+            double d = *static_cast<const double*>(v.constData());
+            if (std::isfinite(d) && std::fabs(d) * 1e8 < 4503599627370496.0)
+                d = std::round(d * 1e8) / 1e8;
+            push(Real, std::bit_cast<uint64_t>(d));
+            return;
+        }
+        case QMetaType::LongLong:
+            if (type == intType_) {
+                push(Int, uint64_t(*static_cast<const qlonglong*>(v.constData())));
+                return;
+            }
+            break;
+        case QMetaType::Int:
+            if (type == intType_) {
+                push(Int, uint64_t(qlonglong(*static_cast<const int*>(v.constData()))));
+                return;
+            }
+            break;
+        case QMetaType::QString:
+            push(Text, encodeText(*static_cast<const QString*>(v.constData())).bits);
+            return;
+        default:
+            break;
+        }
+    } else if (type == nullType_) {
+        push(Null, 0);
+        return;
+    }
+    append(v);
 }
 
 void ColumnStore::store(int slot, const Cell& c)
@@ -90,6 +137,7 @@ void ColumnStore::set(int slot, const QVariant& v) { store(slot, encode(v)); }
 void ColumnStore::squeeze()
 {
     pool_ = {};
+    lastText_ = UINT32_MAX;
     squeezed_ = true;
     data_.shrink_to_fit();
     tags_.shrink_to_fit();

@@ -5,16 +5,126 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace pm {
 
+// A growing array of plain cells in blocks of 8192: growing never copies a cell nor touches
+// memory twice, as a doubling vector does (a million-row load passes through here once per
+// field). The first block starts small and grows by realloc, so a short column stays small.
+template <class T>
+class CellArray {
+    static_assert(std::is_trivially_copyable_v<T>);
+    static constexpr size_t kShift = 13, kBlock = size_t(1) << kShift, kMask = kBlock - 1;
+
+public:
+    CellArray() = default;
+    CellArray(const CellArray& o) { *this = o; }
+    CellArray(CellArray&& o) noexcept { swap(o); }
+    CellArray& operator=(const CellArray& o)
+    {
+        if (this != &o) {
+            CellArray copy;
+            for (size_t b = 0; b < o.blocks_.size(); ++b) {
+                const size_t cells = std::min(kBlock, o.n_ - b * kBlock);
+                copy.blocks_.push_back(allocate(nullptr, cells));
+                std::memcpy(copy.blocks_.back(), o.blocks_[b], cells * sizeof(T));
+                copy.lastCap_ = cells;
+            }
+            copy.n_ = o.n_;
+            swap(copy);
+        }
+        return *this;
+    }
+    CellArray& operator=(CellArray&& o) noexcept
+    {
+        swap(o);
+        return *this;
+    }
+    ~CellArray()
+    {
+        for (T* b : blocks_)
+            std::free(b);
+    }
+
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    T& operator[](size_t i) { return blocks_[i >> kShift][i & kMask]; }
+    const T& operator[](size_t i) const { return blocks_[i >> kShift][i & kMask]; }
+    T& back() { return (*this)[n_ - 1]; }
+    void push_back(T v)
+    {
+        if (n_ == capacity())
+            grow();
+        (*this)[n_++] = v;
+    }
+    void assign(size_t n, T v)
+    {
+        CellArray fresh;
+        for (size_t k = 0; k < n; ++k)
+            fresh.push_back(v);
+        swap(fresh);
+    }
+    // The last block gives back what it holds beyond its cells (a shrink in place).
+    void shrink_to_fit()
+    {
+        if (blocks_.empty() || lastCap_ == n_ - (blocks_.size() - 1) * kBlock)
+            return;
+        const size_t cells = n_ - (blocks_.size() - 1) * kBlock;
+        if (cells == 0) {
+            std::free(blocks_.back());
+            blocks_.pop_back();
+            lastCap_ = blocks_.empty() ? 0 : kBlock;
+            return;
+        }
+        blocks_.back() = allocate(blocks_.back(), cells);
+        lastCap_ = cells;
+    }
+
+private:
+    size_t capacity() const { return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlock + lastCap_; }
+    void grow()
+    {
+        if (!blocks_.empty() && lastCap_ < kBlock) {
+            const size_t cap = std::min(kBlock, std::max<size_t>(16, lastCap_ * 2));
+            blocks_.back() = allocate(blocks_.back(), cap);
+            lastCap_ = cap;
+            return;
+        }
+        const size_t cap = blocks_.empty() ? 16 : kBlock;
+        blocks_.push_back(allocate(nullptr, cap));
+        lastCap_ = cap;
+    }
+    static T* allocate(T* old, size_t cells)
+    {
+        T* p = static_cast<T*>(std::realloc(old, cells * sizeof(T)));
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    void swap(CellArray& o) noexcept
+    {
+        std::swap(blocks_, o.blocks_), std::swap(n_, o.n_), std::swap(lastCap_, o.lastCap_);
+    }
+
+    std::vector<T*> blocks_;
+    size_t n_ = 0;
+    size_t lastCap_ = 0;   // cells the last block can hold
+};
+
 class ColumnStore {
 public:
     int size() const { return int(data_.size()); }
-    void reserve(size_t n) { data_.reserve(n); }
     void append(const QVariant& v);
+    // A value as a statement gave it: a real number is rounded as toNumber rounds it. This is
+    // the loading loop of every data set, so the common kinds take a short way in.
+    void appendLoaded(const QVariant& v);
     QVariant at(int slot) const;
     void set(int slot, const QVariant& v);
     void clear() { *this = ColumnStore(); }
@@ -31,13 +141,22 @@ private:
     Cell box(const QVariant& v);
     Tag tagAt(int slot) const { return tags_.empty() ? uniform_ : Tag(tags_[size_t(slot)]); }
     void store(int slot, const Cell& c);
+    void push(Tag tag, uint64_t bits)
+    {
+        if (tags_.empty() && tag == uniform_)
+            data_.push_back(bits);
+        else
+            store(size(), Cell{tag, bits});
+    }
+    Cell encodeText(const QString& s);
 
     Tag uniform_ = Unset;              // every cell's tag while tags_ is empty
-    std::vector<uint8_t> tags_;        // one tag per cell once the column holds several kinds
-    std::vector<uint64_t> data_;       // the number, day, milliseconds or index
+    CellArray<uint8_t> tags_;          // one tag per cell once the column holds several kinds
+    CellArray<uint64_t> data_;         // the number, day, milliseconds or index
     std::vector<QString> texts_;
     QHash<QString, uint32_t> pool_;
     bool squeezed_ = false;
+    uint32_t lastText_ = UINT32_MAX;  // the text appended last: runs of one text skip the hash
     std::vector<QVariant> boxed_;
     int nullType_ = -1, intType_ = -1; // the QVariant types the column's nulls and integers came as
 };

@@ -99,10 +99,8 @@ int DataSet::open(Db& db, const QString& sql, const QVariantList& binds)
             names << rec.fieldName(i);
         cols.resize(size_t(n));
         while (q.next()) {
-            for (int i = 0; i < n; ++i) {
-                const QVariant v = q.value(i);
-                cols[size_t(i)].append(v.typeId() == QMetaType::Double && !v.isNull() ? QVariant(toNumber(v)) : v);
-            }
+            for (int i = 0; i < n; ++i)
+                cols[size_t(i)].appendLoaded(q.value(i));
             ++count;
         }
         q.finish();

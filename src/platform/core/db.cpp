@@ -575,7 +575,11 @@ QDateTime toDateTime(const QVariant& v)
 
 double roundTo(double v, int scale)
 {
-    const double f = std::pow(10.0, scale);
+    // Every value a data set loads passes here: powers of ten up to 10^22 are exact doubles,
+    // so a table gives what pow gives without its cost.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double f = scale >= 0 && scale <= 22 ? kPowers[scale] : std::pow(10.0, scale);
     // Beyond 2^52 units of the scale a double has no digits left to cut, and multiplying
     // would only add error: 1e15 must stay 1e15.
     if (!std::isfinite(v) || std::fabs(v) * f >= 4503599627370496.0)
