@@ -8,6 +8,7 @@
 // median time of each and the median of the pairwise ratios.
 #include "registerscreens.h"
 #include "reports/frm_gxdzmx.h"
+#include "reports/frm_gxhzmx.h"
 
 #include "app/datamodule.h"
 #include "app/reportwindow.h"
@@ -289,6 +290,21 @@ private:
                       "where h.DJRQ >= ? and h.DJRQ < ?"_s,
                       [&] { return QVariantList{sample->from(), sample->to().addDays(1)}; });
         sample.reset();
+
+        // The task sheet summary opens from its process choice: the first ten processes over the
+        // last year, beside a bare sum of the lines of the same sheets.
+        QList<ProcessChoice> ten;
+        {
+            QSqlQuery q = db_->exec(u"select GXBH, GXMC from JC_GXINFO order by GXBH limit 10"_s);
+            while (q.next())
+                ten.append({q.value(0).toString(), q.value(1).toString()});
+        }
+        auto summary = std::make_unique<Tfrm_gxhzmx>(ten, lastDay_.addDays(-364), lastDay_);
+        measureReport(summary.get(), u"生产任务单汇总表（十道工序，一年）"_s,
+                      u"select count(*), sum(s.SUB_TLSL), sum(s.SUB_ZPSL) from SC_RWDSUB s where s.SUB_RWDH in "
+                      "(select SUB_RWDH from SC_RWDSUB where sub_xdrq >= ? and sub_xdrq < ?)"_s,
+                      [&] { return QVariantList{lastDay_.addDays(-364), lastDay_.addDays(1)}; });
+        summary.reset();
         ledgerDetail();
         client.reset();
     }

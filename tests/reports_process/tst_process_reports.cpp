@@ -318,6 +318,8 @@ private slots:
             auto* available = d->findChild<DataSet*>(QStringLiteral("dt_kx"));
             QCOMPARE(chosen->recordCount(), 0);
             QCOMPARE(available->recordCount(), 11);
+            QCOMPARE(child<DateEdit>(d, "dtp_to")->value(), env_->db().serverDate());
+            QCOMPARE(child<DateEdit>(d, "dtp_from")->value().day(), 1);
             child<DateEdit>(d, "dtp_from")->setValue(kFrom);
             child<DateEdit>(d, "dtp_to")->setValue(kTo);
 
