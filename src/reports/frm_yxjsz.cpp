@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -36,10 +37,11 @@ protected:
     }
     QValidator::State validate(QString& text, int&) const override
     {
-        for (const QChar c : text)
-            if (!c.isDigit() && c != u',' && c != u'(' && c != u')' && c != u'-' && c != u' ')
-                return QValidator::Invalid;
-        return QValidator::Acceptable;
+        static const QRegularExpression whole(u"^\\s*(\\(\\s*[\\d,]+\\s*\\)|-?[\\d,]+)\\s*$"_s);
+        static const QRegularExpression partial(u"^\\s*\\(?-?[\\d,]*\\)?\\s*$"_s);
+        if (whole.match(text).hasMatch())
+            return QValidator::Acceptable;
+        return partial.match(text).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
     }
 };
 

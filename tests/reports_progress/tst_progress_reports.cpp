@@ -180,15 +180,16 @@ private slots:
         const struct {
             const char* sheet;
             bool auditKey, confirm;
-            int priority, state;
+            const char* typed;   // into "优先级序号：", as the user types it
+            int state;
             const char *shows, *message, *stored;
             bool listed;
         } cases[] = {
-            {"RW002", false, false, 9, 0, "2/1", "", "1/0/2", true},   // cancelled: nothing
-            {"RW002", false, true, 9, 1, "2/1", "设置成功", "1/0/9", true},
-            {"RW003", false, true, 4, 2, "1/0", "无生产任务单权限", "0/0/1", true},
-            {"RW001", true, true, 5, 2, "2/0", "错误:包括没有审核的单据!!!", "0/0/2", true},
-            {"RW003", true, true, 4, 2, "1/0", "设置成功", "2/1/4", false},
+            {"RW002", false, false, "9", 0, "2/1", "", "1/0/2", true},   // cancelled: nothing
+            {"RW002", false, true, "(1,204)", 1, "2/1", "设置成功", "1/0/-1204", true},
+            {"RW003", false, true, "4", 2, "1/0", "无生产任务单权限", "0/0/1", true},
+            {"RW001", true, true, "5", 2, "2/0", "错误:包括没有审核的单据!!!", "0/0/2", true},
+            {"RW003", true, true, "4", 2, "1/0", "设置成功", "2/1/4", false},
         };
         for (const auto& c : cases) {
             const QString sheet = QString::fromLatin1(c.sheet);
@@ -204,7 +205,8 @@ private slots:
                 shown = QStringLiteral("%1/%2").arg(priority->value()).arg(state->currentIndex());
                 if (!c.confirm)
                     return int(QDialog::Rejected);
-                priority->setValue(c.priority);
+                priority->selectAll();
+                QTest::keyClicks(priority, QString::fromLatin1(c.typed));
                 state->setCurrentIndex(c.state);
                 click(d, "btn_ok");
                 return d->result();
