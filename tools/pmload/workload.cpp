@@ -282,7 +282,6 @@ private:
             body();
             journal_.end(true);
             ++tally_.done[kind];
-            tally_.numbers << committed_;
         } catch (const Error& e) {
             journal_.end(false);
             if (IsRefusal(e.text())) {
@@ -292,7 +291,6 @@ private:
                 tally_.unexpected << QStringLiteral("%1 (after %2 ms): %3").arg(kind).arg(took.elapsed()).arg(e.text());
             }
         }
-        committed_.clear();
     }
 
     // Drawn in its own transaction before the command, as the entry screens do when a new
@@ -301,7 +299,6 @@ private:
     {
         const QString number = NextDocumentNumber(db_, key, kNumberWidth);
         tally_.drawn << number;
-        committed_ << number;
         return number;
     }
 
@@ -538,7 +535,6 @@ private:
     std::mt19937 rng_;
     Journal journal_;
     Tally tally_;
-    QStringList committed_;
     QDate today_;
 };
 
@@ -556,8 +552,6 @@ QStringList Tally::lines() const
             out << QStringLiteral("refusal\t%1\t%2\t%3").arg(it.key()).arg(m.value()).arg(QString(m.key()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     for (const QString& u : unexpected)
         out << QStringLiteral("unexpected\t") + QString(u).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    for (const QString& n : numbers)
-        out << QStringLiteral("number\t") + n;
     for (const QString& n : drawn)
         out << QStringLiteral("drawn\t") + n;
     return out;
@@ -574,14 +568,10 @@ void Tally::add(const QStringList& lines)
             refusals[f[1]][f[3]] += f[2].toInt();
         } else if (f[0] == QLatin1String("unexpected") && f.size() >= 2)
             unexpected << f.mid(1).join(QLatin1Char(' '));
-        else if (f[0] == QLatin1String("number") && f.size() == 2)
-            numbers << f[1];
         else if (f[0] == QLatin1String("drawn") && f.size() == 2)
             drawn << f[1];
     }
 }
-
-void Tally::merge(const Tally& o) { add(o.lines()); }
 
 bool IsRefusal(const QString& text)
 {
@@ -676,9 +666,7 @@ QStringList VerifyJournal(Db& db, const QString& journalFile)
     if (!f.open(QIODevice::ReadOnly))
         return {QStringLiteral("no journal: ") + journalFile};
     QHash<QString, QString> expected;       // key -> what the confirmed commands left
-    QList<Change> open;                     // the command the client was in when it died
-    QString openKind;
-    QList<Change> pending;
+    QList<Change> pending;                  // at the end: the command the client died in
     QString pendingKind;
     for (const QByteArray& raw : f.readAll().split('\n')) {
         const QStringList fields = QString::fromUtf8(raw).split(QLatin1Char('\t'));
@@ -699,11 +687,9 @@ QStringList VerifyJournal(Db& db, const QString& journalFile)
         }
         // A line cut off by the kill is no record.
     }
-    open = pending;
-    openKind = pendingKind;
     QStringList out;
     QHash<QString, bool> inOpen;
-    for (const Change& c : open)
+    for (const Change& c : pending)
         inOpen.insert(c.key, true);
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         if (inOpen.contains(it.key()))
@@ -713,17 +699,17 @@ QStringList VerifyJournal(Db& db, const QString& journalFile)
             out << QStringLiteral("%1 is %2, the journal says %3").arg(it.key(), now, it.value());
     }
     // The interrupted command: all of it or nothing of it.
-    if (!open.isEmpty()) {
+    if (!pending.isEmpty()) {
         bool allBefore = true, allAfter = true;
         QStringList seen;
-        for (const Change& c : open) {
+        for (const Change& c : pending) {
             const QString now = Fingerprint(db, c.key);
             allBefore = allBefore && now == expected.value(c.key, c.before);
             allAfter = allAfter && now == c.after;
             seen << QStringLiteral("%1 %2 (before %3, after %4)").arg(c.key, now, expected.value(c.key, c.before), c.after);
         }
         if (!allBefore && !allAfter)
-            out << QStringLiteral("%1 left half done: %2").arg(openKind, seen.join(QStringLiteral("; ")));
+            out << QStringLiteral("%1 left half done: %2").arg(pendingKind, seen.join(QStringLiteral("; ")));
     }
     return out;
 }

@@ -15,13 +15,11 @@ struct Tally {
     QMap<QString, int> done, refused;
     QMap<QString, QMap<QString, int>> refusals;     // kind -> message -> times
     QStringList unexpected;                         // "kind: text", each a failure
-    QStringList numbers;                            // document numbers of the commands done
     QStringList drawn;                              // every document number drawn
 
     // One line per fact, so a coordinator reads a client's tally from its output.
     QStringList lines() const;
     void add(const QStringList& lines);
-    void merge(const Tally& other);
 };
 
 // A refusal the business objects gave in words, as opposed to a database failure (deadlock,
