@@ -32,11 +32,12 @@ inline void RegisterAllScreens()
     RegisterWageScreens();
     RegisterInventoryScreens();
     RegisterOutsourcingScreens();
-    // The outsourced note's "选择" picks task sheets in task sheet management (the ticked ones,
-    // else the current one); "快选" picks process lines of its process in the line search.
-    Tfrm_whckd::SetSheetPicker([](QWidget* parent, const QString&) -> std::optional<QList<int>> {
+    // The outsourced note's "选择" picks task sheets with an unfinished outsourced line of its
+    // process in task sheet management (the ticked ones, else the current one); "快选" picks
+    // process lines of its process in the line search.
+    Tfrm_whckd::SetSheetPicker([](QWidget* parent, const QString& process) -> std::optional<QList<int>> {
         QList<QVariantMap> ticked;
-        const std::optional<QVariantMap> current = Tfrm_scrwd::Pick(parent, &ticked);
+        const std::optional<QVariantMap> current = Tfrm_scrwd::Pick(parent, &ticked, process);
         if (!current)
             return std::nullopt;
         if (ticked.isEmpty())

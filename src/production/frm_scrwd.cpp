@@ -77,6 +77,8 @@ Tfrm_scrwd::Tfrm_scrwd(QWidget* parent) : ReportWindow(parent)
         q.addContains(u"a.scph"_s, text(u"edt_ph"_s));
         if (comboIndex(u"cmb_zt"_s) > 0)
             q.addCondition(u"a.wgzt=?"_s, {comboIndex(u"cmb_zt"_s) == 1 ? 0 : 1});
+        if (!outsourced_.isEmpty())
+            q.addCondition(u"a.ID in (select SUB_FID from SC_RWDSUB where SUB_ZT=0 and SUB_WHF=1 and SUB_GXBH=?)"_s, {outsourced_});
         q.add(u" order by a.JLJSRQ, a.ID"_s);
         return q;
     });
@@ -104,9 +106,13 @@ Tfrm_scrwd::Tfrm_scrwd(QWidget* parent) : ReportWindow(parent)
     connect(this, &ReportScreen::searched, this, [this] { followState(); });
 }
 
-std::optional<QVariantMap> Tfrm_scrwd::Pick(QWidget* parent, QList<QVariantMap>* checked)
+std::optional<QVariantMap> Tfrm_scrwd::Pick(QWidget* parent, QList<QVariantMap>* checked, const QString& outsourcedProcess)
 {
     auto* f = new Tfrm_scrwd;
+    f->outsourced_ = outsourcedProcess;
+    // A sheet ordered months ago may still wait for the outside unit: no date limit.
+    if (!outsourcedProcess.isEmpty())
+        f->setRange({}, {});
     f->search();
     std::optional<QVariantMap> row;
     auto* dlg = new ReportDialog(f, parent);

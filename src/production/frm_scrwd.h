@@ -15,8 +15,10 @@ public:
     explicit Tfrm_scrwd(QWidget* parent = nullptr);
 
     // The picker: the current sheet on "选择" (every field, names in lower case) and the
-    // ticked rows in checked; nothing when closed otherwise.
-    static std::optional<QVariantMap> Pick(QWidget* parent, QList<QVariantMap>* checked = nullptr);
+    // ticked rows in checked; nothing when closed otherwise. With an outsourced process only
+    // the sheets with an unfinished outsourced line of it are listed, of any order date.
+    static std::optional<QVariantMap> Pick(QWidget* parent, QList<QVariantMap>* checked = nullptr,
+                                           const QString& outsourcedProcess = {});
     QList<QVariantMap> checkedRows() const;
 
     // Tool bar.
@@ -35,6 +37,8 @@ private:
     void reload(int sheetId);
     int currentId() const;
     void followState();
+
+    QString outsourced_;   // the picker's process; empty: every sheet
 };
 
 } // namespace pm

@@ -2,11 +2,18 @@
 #include "app/shell/commands.h"
 #include "data/objects/issues.h"
 #include "data/objects/operators.h"
+#include "data/objects/outsourcing.h"
 #include "inventory/frm_whckd.h"
+#include "masterdata/frm_ryinfo.h"
+#include "production/frm_scrwdgx.h"
 #include "inventory/ww_register.h"
+#include "masterdata/frm_gxinfo.h"
+#include "registerscreens.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/templatedesigner.h"
 #include "support/controls.h"
+#include "support/gridinput.h"
 #include "support/modalscript.h"
 #include "support/printcapture.h"
 #include "support/screenenv.h"
@@ -15,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace pm;
@@ -59,6 +67,25 @@ class TstOutsourcingScreens : public QObject {
                                       "values((select coalesce(max(ID),0)+1 from WH_LL),?,?,'W01','外协厂',?,0)"),
                        {number, db().serverDate(), kDay.addDays(5)});
         return db().scalar(QStringLiteral("select ID from WH_LL where DJBH=?"), {number}).toInt();
+    }
+    // A note of `pieces` from sheet 1 to 外协厂, stored as the note screen stores it.
+    int savedNote(const QString& number, double pieces)
+    {
+        OutsourcedNote n;
+        n.djbh = number;
+        n.djrq = db().serverDate();
+        n.gxbh = QStringLiteral("W01");
+        n.dwmc = QStringLiteral("外协厂");
+        n.jhrq = kDay.addDays(5);
+        return StoreOutsourcedNote(db(), {}, n, {{1, QStringLiteral("RW001"), 1, db().serverDate(), pieces, 0, {}}});
+    }
+    // The values of one field down a data set.
+    static QStringList column(DataSet* ds, const char* field)
+    {
+        QStringList out;
+        for (int r = 0; r < ds->recordCount(); ++r)
+            out << ds->value(r, QString::fromLatin1(field)).toString();
+        return out;
     }
 
 private slots:
@@ -126,6 +153,142 @@ private slots:
         QCOMPARE(count(db(), QStringLiteral("select count(*) from SC_LLD where wh_fid=?"), {stored}), 2);
         QCOMPARE(count(db(), QStringLiteral("select SUB_WHF from SC_RWDSUB where SUB_FID=2 and SUB_GXBH='W01'")), 1);
         QCOMPARE(toNumber(db().scalar(QStringLiteral("select SUB_TLSL from SC_RWDSUB where ID=12"))), 6.0);
+    }
+
+    // The pickers as the program wires them: the unit and the process from their screens,
+    // "选择" in task sheet management listing only sheets with an unfinished outsourced line of
+    // the process (whatever their order date), "快选" in the line search; "打印设计" on the lines.
+    void notePickersThroughTheirScreens()
+    {
+        RegisterAllScreens();
+        // Sheet 3 has the process outsourced but finished; sheet 2 only in-house work.
+        db().execCount(QStringLiteral("insert into SC_RWD(ID, RWDH, XDRQ, WPID, JLSL, JLKSRQ, JLJSRQ, ZT, wgzt, scph) "
+                                      "values(3,'RW003',?,1,10,?,?,0,0,'P-3')"),
+                       {kDay, kDay, kDay});
+        db().execCount(QStringLiteral("insert into SC_RWDSUB(ID, SUB_FID, SUB_GXBH, SUB_ZT, SUB_WHF, SUB_JSFS, SUB_RWDH, sub_wpid, "
+                                      "sub_jgxh, SUB_JLSL, SUB_TLSL, SUB_ZPSL) values(31,3,'W01',1,1,0,'RW003',1,1,10,10,10)"));
+        db().execCount(QStringLiteral("update SC_RWDSUB set SUB_ZPSL=3 where ID=12"));
+        QString designed;
+        ModalScript w;
+        w.on(QStringLiteral("frm_ryinfo"), [&](QDialog* d) {
+            auto& f = *static_cast<Tfrm_ryinfo*>(d);
+            [&] {
+                QCOMPARE(column(f.list(), "ryxm"), (QStringList{QStringLiteral("外协厂"), QStringLiteral("外协二厂")}));
+                f.list()->locate(QStringLiteral("ryxm"), QStringLiteral("外协厂"));
+            }();
+            click(d, "btn_select");
+            return d->result();
+        });
+        w.on(QStringLiteral("Tfrm_gxinfo"), [&](QDialog* d) {
+            auto& f = *static_cast<Tfrm_gxinfo*>(d);
+            f.dt_gx()->locate(QStringLiteral("GXBH"), QStringLiteral("W01"));
+            click(d, "btn_xz");
+            return d->result();
+        });
+        w.on(QStringLiteral("Tfrm_scrwd"), [&](QDialog* d) {
+            ReportScreen& r = *ReportDialog::screenOf(d);
+            [&] { QCOMPARE(column(r.dataSet(), "RWDH"), QStringList{QStringLiteral("RW001")}); }();
+            click(&r, "xz");
+            return d->result();
+        });
+        w.on(QStringLiteral("Tfrm_scrwdsel"), [&](QDialog* d) {
+            ReportScreen& r = *ReportDialog::screenOf(d);
+            [&] {
+                QCOMPARE(column(r.dataSet(), "ID"), QStringList{QStringLiteral("12")});
+                r.dataSet()->setValue(QStringLiteral("sub_chk"), 1);
+            }();
+            click(&r, "btn_xz");
+            return d->result();
+        });
+        w.on(QStringLiteral("TemplateDesigner"), [&](QDialog* d) {
+            designed = static_cast<TemplateDesigner*>(d)->previewHtml();
+            return int(QDialog::Rejected);
+        });
+        w.on(QStringLiteral("Tfrm_whckd"), [&](QDialog* d) {
+            auto& f = *static_cast<Tfrm_whckd*>(d);
+            [&] {
+                child<QToolButton>(&f, "btn_dw")->click();
+                QCOMPARE(child<QLineEdit>(&f, "DWMC")->text(), QStringLiteral("外协厂"));
+                child<QToolButton>(&f, "btn_gx")->click();
+                QCOMPARE(child<QLineEdit>(&f, "gxmc")->text(), QStringLiteral("热处理"));
+                QCOMPARE(f.dt_lld()->asString(QStringLiteral("GXBH")), QStringLiteral("W01"));
+                child<QDateEdit>(&f, "jhrq")->setDate(kDay.addDays(5));
+                click(&f, "btn_xz");
+                click(&f, "btn_kx");
+                DataSet& l = *f.dt_lldsub();
+                QCOMPARE(column(&l, "SUB_RWDH"), (QStringList{QStringLiteral("RW001"), QStringLiteral("RW001")}));
+                QCOMPARE(toNumber(l.value(0, QStringLiteral("SUB_LLSL"))), 3.0);   // the sheet's last line's good pieces
+                QCOMPARE(toNumber(l.value(1, QStringLiteral("SUB_LLSL"))), 6.0);   // planned 10 − issued 4
+                trigger(&f, "act_sj");
+                click(&f, "btn_bc");
+            }();
+            return d->result();
+        });
+        QVERIFY(ExecuteCommand(QStringLiteral("act_whck")));
+        QCOMPARE(w.shown, (QStringList{QStringLiteral("Tfrm_whckd"), QStringLiteral("frm_ryinfo"), QStringLiteral("Tfrm_gxinfo"),
+                                       QStringLiteral("Tfrm_scrwd"), QStringLiteral("Tfrm_scrwdsel"), QStringLiteral("TemplateDesigner")}));
+        QVERIFY2(designed.contains(QStringLiteral("外协厂")) && designed.contains(QStringLiteral("RW001"))
+                     && designed.contains(QStringLiteral("P-1")),
+                 qPrintable(designed));
+        QCOMPARE(lastInfo(), QStringLiteral("提示|保存成功!!!"));
+        // Two requisitions on the one process line, each with its ledger row.
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from SC_LLD where SUB_FID=12 and wh_fid>0")), 2);
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from SC_DZ d join SC_LLD l on l.ID=d.dz_fid and d.dz_lx='领料' "
+                                            "where l.SUB_FID=12")),
+                 2);
+        QCOMPARE(toNumber(db().scalar(QStringLiteral("select SUB_TLSL from SC_RWDSUB where ID=12"))), 9.0);
+    }
+
+    // "入库处理" opens the part production sheet of the current line's process line; what comes
+    // back there shows in the query. "删除" takes the note, its issues and their ledger rows.
+    void queryStockInAndDelete()
+    {
+        const int kept = savedNote(QStringLiteral("WW1"), 4);
+        const int gone = savedNote(QStringLiteral("WW2"), 2);
+        const auto ledgerOf = [&](int note) {
+            return count(db(), QStringLiteral("select count(*) from SC_DZ d join SC_LLD l on l.ID=d.dz_fid and d.dz_lx='领料' "
+                                              "where l.wh_fid=?"),
+                         {note});
+        };
+        QCOMPARE(ledgerOf(gone), 1);
+        int opened = 0;
+        ModalScript w;
+        w.on(QStringLiteral("Tfrm_scrwdgx"), [&](QDialog* d) {
+            auto& f = *static_cast<Tfrm_scrwdgx*>(d);
+            opened = f.dt_rwdsub()->asInt(QStringLiteral("ID"));
+            enterRow(f.grd_rkd(), {{"SUB_CZY", QStringLiteral("外协厂")},
+                                   {"SUB_RKRQ", db().serverDate().toString(Qt::ISODate)},
+                                   {"SUB_ZPSL", QStringLiteral("4")}});
+            click(d, "BitBtn2");
+            return d->result();
+        });
+        w.on(QStringLiteral("Tfrm_whdcx"), [&](QDialog* d) {
+            ReportScreen& r = *ReportDialog::screenOf(d);
+            [&] {
+                DataSet& h = *r.dataSet();
+                QCOMPARE(column(&h, "DJBH"), (QStringList{QStringLiteral("WW1"), QStringLiteral("WW2")}));
+                h.locate(QStringLiteral("ID"), gone);
+                click(&r, "btn_sc");
+                QCOMPARE(lastInfo(), QStringLiteral("提示|删除成功!!!"));
+                QCOMPARE(column(&h, "DJBH"), QStringList{QStringLiteral("WW1")});
+
+                QAbstractItemModel* m = r.grid()->model();
+                QCOMPARE(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+                click(&r, "btn_rk");
+                QCOMPARE(h.asInt(QStringLiteral("ID")), kept);
+                QCOMPARE(toNumber(r.detailSet()->value(0, QStringLiteral("sub_rksl"))), 4.0);
+                QVERIFY(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>() != QColor(Qt::red));
+            }();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(ExecuteCommand(QStringLiteral("act_whckgl")));
+        QCOMPARE(w.shown, (QStringList{QStringLiteral("Tfrm_whdcx"), QStringLiteral("Tfrm_scrwdgx")}));
+        QCOMPARE(opened, 12);
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from WH_LL where ID=?"), {gone}), 0);
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from SC_LLD where wh_fid=?"), {gone}), 0);
+        QCOMPARE(ledgerOf(gone), 0);
+        QCOMPARE(ledgerOf(kept), 1);
+        QCOMPARE(toNumber(db().scalar(QStringLiteral("select SUB_TLSL from SC_RWDSUB where ID=12"))), 4.0);
     }
 
     // "委外出库管理": a note partly returned is green with red text and shows what came back;

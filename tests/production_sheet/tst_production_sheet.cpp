@@ -16,6 +16,7 @@
 #include "platform/widgets/templateprint.h"
 #include "production/frm_scrwdgx.h"
 #include "support/controls.h"
+#include "support/gridinput.h"
 #include "support/modalscript.h"
 #include "support/printcapture.h"
 #include "support/screenenv.h"
@@ -40,19 +41,6 @@ using namespace pm::test;
 namespace {
 
 const QString kSaved = QStringLiteral("保存成功!!!");
-
-// A new row as the user starts one (Insert in the grid), then its cells typed in as the cell
-// editor hands them over: texts.
-void enterRow(DataGrid* g, const QList<QPair<const char*, QString>>& cells)
-{
-    QTest::keyClick(g, Qt::Key_Insert);
-    DataSet* ds = g->dataSet();
-    for (const auto& [field, text] : cells) {
-        const int c = g->columnOf(QString::fromLatin1(field));
-        QVERIFY2(c >= 0, field);
-        QVERIFY2(g->dataModel()->setData(g->dataModel()->index(ds->currentRow(), c), text, Qt::EditRole), field);
-    }
-}
 
 void typeText(QLineEdit* e, const QString& text)
 {
