@@ -10,6 +10,7 @@
 #include "masterdata/frm_wpsel.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/templatedesigner.h"
 #include "stockfixture.h"
 #include "support/controls.h"
 #include "support/modalscript.h"
@@ -18,6 +19,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -60,6 +62,11 @@ private slots:
         PdfCapture pdf(dir.path());
         ModalScript w;
         int result = -1;
+        QString designed;
+        w.on(QStringLiteral("TemplateDesigner"), [&](QDialog* d) {
+            designed = static_cast<TemplateDesigner*>(d)->previewHtml();
+            return int(QDialog::Rejected);
+        });
         w.on(QStringLiteral("Tfrm_wpfl"), [](QDialog* d) {
             static_cast<Tfrm_wpfl*>(d)->dt_wpinfo->locate(QStringLiteral("ID"), kGauge);
             return int(QDialog::Accepted);
@@ -94,13 +101,17 @@ private slots:
                 setCell(f, "sub_wpsl", 1);
 
                 click(f, "btn_dy");
+                trigger(f, "act_dysj");
                 click(f, "btn_bc");
             }();
             result = d->result();
             return d->result();
         });
         QVERIFY(ExecuteCommand(QStringLiteral("act_rkd")));
-        QCOMPARE(w.shown, (QStringList{QStringLiteral("Tfrm_qtrkdgl"), QStringLiteral("Tfrm_wpfl")}));
+        QCOMPARE(w.shown, (QStringList{QStringLiteral("Tfrm_qtrkdgl"), QStringLiteral("Tfrm_wpfl"), QStringLiteral("TemplateDesigner")}));
+        // The designer fills the note's own template with the lines as the print does.
+        for (const QString& s : {QStringLiteral("客户甲"), QStringLiteral("物品4"), QStringLiteral("PH-7")})
+            QVERIFY2(designed.contains(s), qPrintable(designed));
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(env.msgs().last()->caption + env.msgs().lastText(), QStringLiteral("提示保存成功!!!"));
         QCOMPARE(count(db, QStringLiteral("select count(*) from dbjl where DJLX=13 and DWID=1 and ckid=1 and djmc='其他入库单'")), 1);
@@ -185,6 +196,11 @@ private slots:
             return d->result();
         });
         QStringList seen;
+        QString designed;
+        w.on(QStringLiteral("TemplateDesigner"), [&](QDialog* d) {
+            designed = QFileInfo(static_cast<TemplateDesigner*>(d)->path()).fileName() + static_cast<TemplateDesigner*>(d)->previewHtml();
+            return int(QDialog::Rejected);
+        });
         w.on(QStringLiteral("Tfrm_qtckdgl"), [&](QDialog* d) {
             [&] {
                 auto* f = static_cast<StockNoteScreen*>(d);
@@ -202,6 +218,7 @@ private slots:
                 seen << env.msgs().lastText() << QString::number(d->result());
                 QCOMPARE(count(db, QStringLiteral("select count(*) from dbjl where DJLX=23")), 0);
                 setCell(f, "sub_wpsl", 10);
+                trigger(f, "act_dysj");
                 click(f, "btn_bc");
             }();
             return d->result();
@@ -209,7 +226,10 @@ private slots:
         QVERIFY(ExecuteCommand(QStringLiteral("act_qtckd")));
         SetBatchPicker({});
         QCOMPARE(seen, (QStringList{kNegative, QString::number(QDialog::Rejected)}));
-        QCOMPARE(w.shown, (QStringList{QStringLiteral("Tfrm_qtckdgl"), QStringLiteral("Tfrm_wpsel")}));
+        QCOMPARE(w.shown, (QStringList{QStringLiteral("Tfrm_qtckdgl"), QStringLiteral("Tfrm_wpsel"), QStringLiteral("TemplateDesigner")}));
+        QVERIFY2(designed.startsWith(QStringLiteral("其他出库单.html")) && designed.contains(QStringLiteral("物品2"))
+                     && designed.contains(QStringLiteral("P1")),
+                 qPrintable(designed));
         QCOMPARE(env.msgs().lastText(), QStringLiteral("保存成功!!!"));
         QCOMPARE(StockOfItem(db, kMain, kBolt, QStringLiteral("P1")), 0.0);
         QCOMPARE(num(db, QStringLiteral("select sub_cbj from dbjlsub where sub_fg=-1")), 2.0);

@@ -6,6 +6,7 @@
 #include "inventory/stockreports.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/templatedesigner.h"
 #include "stockfixture.h"
 #include "support/controls.h"
 #include "support/modalscript.h"
@@ -84,8 +85,14 @@ private slots:
         db.execCount(QStringLiteral("insert into SC_RWD(ID, RWDH, dywpid, jltlsl) values(1,'T1',?,5)"), {kBolt});
         QTemporaryDir dir;
         PdfCapture pdf(dir.path());
+        const QString xlsx = dir.filePath(QStringLiteral("kczk.xlsx"));
+        QString designed;
         QStringList seen;
         ModalScript w;
+        w.on(QStringLiteral("TemplateDesigner"), [&](QDialog* d) {
+            designed = static_cast<TemplateDesigner*>(d)->previewHtml();
+            return int(QDialog::Rejected);
+        });
         w.on(QStringLiteral("Tfrm_kczkmx"), [&](QDialog* d) {
             ReportScreen* mx = ReportDialog::screenOf(d);
             seen << child<QComboBox>(mx, "cmb_ck")->currentText() << rowsOf(mx, {QStringLiteral("djbh"), QStringLiteral("rksl"),
@@ -116,6 +123,10 @@ private slots:
             QCOMPARE(r->dataSet()->recordCount(), 2);
             r->dataSet()->first();
             trigger(r, "act_yl");
+            trigger(r, "act_zjdy");
+            trigger(r, "act_sj");
+            env.msgs().choosePath(xlsx);
+            trigger(r, "act_dc");
             click(r, "btn_mxz");
             click(r, "btn_fh");   // back to the top, filter off
             QCOMPARE(s->depth(), 0);
@@ -124,12 +135,30 @@ private slots:
             click(r, "btn_fh");
         }, &w);
         QCOMPARE(seen, (QStringList{QStringLiteral("主仓"), QStringLiteral("R1|2||2|2")}));
+        // Preview and direct print alike, the designer on the same rows, the export as shown.
         if (havePdfToText()) {
-            QCOMPARE(pdf.files.size(), 1);
-            const QString text = pdfText(pdf.files[0]);
-            QVERIFY2(text.contains(QStringLiteral("主仓")) && text.contains(QStringLiteral("物品3")) && !text.contains(QStringLiteral("物品2")),
-                     qPrintable(text));
+            QCOMPARE(pdf.files.size(), 2);
+            for (const QString& file : pdf.files) {
+                const QString text = pdfText(file);
+                QVERIFY2(text.contains(QStringLiteral("主仓")) && text.contains(QStringLiteral("物品3")) && !text.contains(QStringLiteral("物品2")),
+                         qPrintable(text));
+            }
         }
+        QVERIFY2(designed.contains(QStringLiteral("仓库名称：主仓")) && designed.contains(QStringLiteral("物品3"))
+                     && !designed.contains(QStringLiteral("物品2")),
+                 qPrintable(designed));
+        const XlsxSheet sheet = readXlsx(xlsx);
+        QVERIFY2(sheet.ok, qPrintable(sheet.error));
+        QStringList lines;
+        for (int row = 0; row < sheet.maxRow; ++row) {
+            QStringList cells;
+            for (int col = 0; col < 11; ++col)
+                cells << sheet.text(cellRef(row, col));
+            lines << cells.join(QLatin1Char('|'));
+        }
+        // The rows as filtered, the hidden available stock left out.
+        QCOMPARE(lines, (QStringList{QStringLiteral("标志|批号|型号|物品编号|物品名称|规格|计量单位|产品否|备注|数量|总成本"),
+                                     QStringLiteral("|A||W3|物品3|||0||2|2"), QStringLiteral("|B||W3|物品3|||0||3|3")}));
         Q_UNUSED(closed);
     }
 
