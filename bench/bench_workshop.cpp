@@ -10,6 +10,7 @@
 #include "reports/frm_gxdzmx.h"
 #include "reports/frm_gxhzmx.h"
 
+#include "app/backup/databasebackup.h"
 #include "app/datamodule.h"
 #include "app/reportwindow.h"
 #include "app/security/passwords.h"
@@ -21,22 +22,28 @@
 #include "data/objects/issues.h"
 #include "data/objects/payperiod.h"
 #include "data/objects/stockdocs.h"
+#include "data/objects/stocknote.h"
 #include "data/objects/tasksheet.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/modal.h"
+#include "inventory/stockqueries.h"
+#include "wages/frm_czygzmx.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -138,9 +145,13 @@ public:
         lastDay_ = toDate(db_->scalar(u"select max(DJRQ) from dbjl"_s));
         // The windows come last: the commands and the data set use only this connection.
         commands();
+        stockCases();
+        backupCase();
         dataSet();
         startup();
         reports();
+        plannerDesk();
+        wageLedger();
     }
 
 private:
@@ -214,45 +225,56 @@ private:
     }
 
     // ---- reports: every command that opens a report window, with its default filters and a year
-    void measureReport(ReportScreen* r, const QString& name, const QString& floorSql = {},
-                       const std::function<QVariantList()>& floorBinds = {})
+    // One "查找" of a report as it stands (filters set by the caller), beside the floor: by
+    // default the database counting the same statement's rows.
+    void measureSearch(ReportScreen* r, const QString& name, std::function<void()> floor = {})
     {
         if (!wanted(name + u"（默认条件）"_s) && !wanted(name + u"（一年）"_s))
             return;
         r->resize(1400, 900);
         r->show();
-        QApplication::processEvents();
-        const auto search = [r] {
-            r->search();
-            QApplication::processEvents();   // footer sums and layout
-            r->grid()->viewport()->repaint();
-        };
-        // No report beats the database producing its rows; the sample reports name a bare scan.
-        const auto floor = [&] {
-            if (!floorSql.isEmpty()) {
-                db_->scalar(floorSql, floorBinds());
-                return;
-            }
-            db_->scalar(u"select count(*) from ("_s + r->dataSet()->statement() + u") x"_s, r->dataSet()->params());
-        };
-        const auto rows = [r] { return u"%1 行"_s.arg(r->dataSet()->recordCount()); };
         r->search();
-        measure(name + u"（默认条件）"_s, search, floor, rows());
+        QApplication::processEvents();
+        if (!floor)
+            floor = [&] { db_->scalar(u"select count(*) from ("_s + r->dataSet()->statement() + u") x"_s, r->dataSet()->params()); };
+        measure(
+            name,
+            [r] {
+                r->search();
+                QApplication::processEvents();   // footer sums and layout
+                r->grid()->viewport()->repaint();
+            },
+            floor, u"%1 行"_s.arg(r->dataSet()->recordCount()));
+    }
+
+    // A report window with its default filters and with the last year.
+    void measureReport(ReportScreen* r, const QString& name, const QString& floorSql = {},
+                       const std::function<QVariantList()>& floorBinds = {})
+    {
+        // No report beats the database producing its rows; the sample reports name a bare scan.
+        std::function<void()> floor;
+        if (!floorSql.isEmpty())
+            floor = [&] { db_->scalar(floorSql, floorBinds()); };
+        measureSearch(r, name + u"（默认条件）"_s, floor);
         if (r->from().isValid()) {
             r->setRange(lastDay_.addDays(-364), lastDay_);
-            r->search();
-            measure(name + u"（一年）"_s, search, floor, rows());
+            measureSearch(r, name + u"（一年）"_s, floor);
         }
+    }
+
+    // A client logged in as the administrator, for the screens that run on the program's connection.
+    std::unique_ptr<Client> loggedIn()
+    {
+        auto client = std::make_unique<Client>(settings_);
+        ScopedModalHandler answer(answerLogin);
+        if (!client->start())
+            throw Error(u"the login as admin failed"_s);
+        return client;
     }
 
     void reports()
     {
-        auto client = std::make_unique<Client>(settings_);
-        {
-            ScopedModalHandler answer(answerLogin);
-            if (!client->start())
-                throw Error(u"the login as admin failed"_s);
-        }
+        auto client = loggedIn();
         // A report is whatever a command opens that is a report window, modal or child.
         for (const Command& c : Commands()) {
             const ScreenOpener open = FindScreen(c.id);
@@ -519,6 +541,206 @@ private:
         }
         db.execCount(u"insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj, sub_scph) values "_s + marks.join(u','),
                      binds);
+    }
+
+    // ---- task sheet management and the progress search as the planner drives them
+    void plannerDesk()
+    {
+        const auto client = loggedIn();
+        auto desk = std::make_unique<Tfrm_scrwd>();
+        desk->setRange(lastDay_.addYears(-3), lastDay_);
+        for (int state = 0; state < 3; ++state) {
+            desk->setComboIndex(u"cmb_zt"_s, state);
+            measureSearch(desk.get(), u"生产任务单管理：三年，状态“%1”"_s.arg(desk->comboText(u"cmb_zt"_s).simplified()));
+        }
+        desk->setComboIndex(u"cmb_zt"_s, 0);
+        desk->setText(u"edt_ph"_s, u"P"_s + lastDay_.toString(u"yyyyMM"_s));
+        measureSearch(desk.get(), u"生产任务单管理：三年，批号"_s);
+        desk->setText(u"edt_ph"_s, {});
+        desk->setRange(lastDay_.addMonths(-2), lastDay_);
+        desk->search();
+        DataSet* sheets = desk->dataSet();
+        QVariantList ids;
+        for (int r = 0; r < sheets->recordCount() && r < 50; ++r)
+            ids << sheets->value(r, u"ID"_s);
+        measure(
+            u"生产任务单管理：逐张看 %1 张的工序"_s.arg(ids.size()),
+            [&] {
+                for (int r = 0; r < ids.size(); ++r)
+                    sheets->moveTo(r);   // the lines follow by parameter
+                QApplication::processEvents();
+            },
+            [&] {
+                for (const QVariant& id : ids) {
+                    QSqlQuery q = db_->exec(u"select * from SC_RWDSUB where SUB_FID=? order by sub_jgxh, ID"_s, {id});
+                    while (q.next()) {
+                    }
+                }
+            },
+            u"底线：每张一条语句读出工序"_s);
+        desk.reset();
+
+        auto progress = std::make_unique<Tfrm_gxcxwin>();
+        progress->setChecked(u"chk_wc"_s, true);
+        progress->setRange(lastDay_.addMonths(-1).addDays(1), lastDay_);
+        for (int field = 0; field < 5; ++field) {
+            progress->setComboIndex(u"cmb_rq"_s, field);
+            measureSearch(progress.get(), u"生产计划情况表：一个月，按%1"_s.arg(progress->comboText(u"cmb_rq"_s)));
+        }
+    }
+
+    // ---- one worker's ledger of one item and process over the last month
+    void wageLedger()
+    {
+        const auto client = loggedIn();
+        const QDate from = lastDay_.addMonths(-1).addDays(1);
+        QSqlQuery q = db_->exec(u"select dz_czy, dz_gxbh, dz_wpid from SC_DZ where dz_rq >= ? and dz_rq < ? "
+                                "group by dz_czy, dz_gxbh, dz_wpid order by count(*) desc, dz_czy, dz_gxbh, dz_wpid limit 1"_s,
+                                {from, lastDay_.addDays(1)});
+        if (!q.next())
+            return;
+        std::unique_ptr<Tfrm_czygzmx> r(Tfrm_czygzmx::For(q.value(0).toString(), {}, q.value(1).toString(), {}, q.value(2).toInt()));
+        r->setRange(from, lastDay_);
+        measureSearch(r.get(), u"操作工台账明细：一人一件一道工序，一个月"_s);
+    }
+
+    // ---- the stock statements beside aggregate scans of their rows, the ledger's running
+    // balance beside the correlated sum, and a 20-line note on busy items beside quiet ones
+    void stockCases()
+    {
+        Db& db = *db_;
+        const auto readAll = [&db](const std::function<Query()>& query) {
+            return [&db, query] {
+                const Query q = query();
+                QSqlQuery r = db.exec(q.sql, q.binds);
+                while (r.next()) {
+                }
+            };
+        };
+        const auto scan = [&db](const QString& where, const QVariantList& binds) {
+            return [&db, where, binds] {
+                db.scalar(u"select count(*), sum(sub_wpsl * sub_fg), sum(sub_wpsl * sub_cbj) from view_crjl where "_s + where, binds);
+            };
+        };
+        const QString aggregate = u"底线：同一批行的聚合扫描"_s;
+        const QDate from = lastDay_.addDays(-364), to = lastDay_;
+        const QString inRange = u"djrq >= ? and djrq < ?"_s;
+        const QVariantList range{from, to.addDays(1)};
+        const QVariant all;
+        const QVariant warehouse = db.scalar(u"select min(ID) from JC_CKINFO"_s);
+        const QString level = db.scalar(u"select WP_SJBM from JC_WPINFO where coalesce(WP_SFXJ, '') <> '*' "
+                                        "group by WP_SJBM order by count(*) desc, WP_SJBM limit 1"_s)
+                                  .toString();
+        const QVariant unitId = db.scalar(u"select v.DWID from view_crjl v join JC_DWINFO d on d.ID = v.DWID "
+                                          "where v.sub_fg = -1 and v.djrq >= ? and v.djrq < ? "
+                                          "group by v.DWID order by count(*) desc, v.DWID limit 1"_s,
+                                          range);
+        const QString unit = db.scalar(u"select dw_mc from JC_DWINFO where ID = ?"_s, {unitId}).toString();
+        const QString ofLevel = u"sub_wpid in (select ID from JC_WPINFO where WP_SJBM = ?)"_s;
+        measure(u"库存状况语句：一级，全部仓库"_s, readAll([&] { return StockStatusQuery(db, level, all, false); }),
+                scan(ofLevel, {level}), aggregate);
+        measure(u"库存状况语句：一级，一个仓库按批次"_s, readAll([&] { return StockStatusQuery(db, level, warehouse, true); }),
+                scan(u"ckid = ? and "_s + ofLevel, {warehouse, level}), aggregate);
+        measure(u"库存收发存语句：一年，全部仓库"_s, readAll([&] { return ReceiptsIssuesQuery(db, from, to, all); }),
+                [&] {
+                    QSqlQuery r = db.exec(u"select ckid, sub_wpid, sum(sub_wpsl * sub_fg) from view_crjl where djrq < ? "
+                                          "group by ckid, sub_wpid"_s,
+                                          {to.addDays(1)});
+                    while (r.next()) {
+                    }
+                },
+                u"底线：按仓库和物品的一次分组扫描"_s);
+        measure(u"经营历程语句：一年"_s, readAll([&] { return JournalQuery(db, from, to); }),
+                [&] { db.scalar(u"select count(*) from dbjl where DJRQ >= ? and DJRQ < ?"_s, range); }, u"底线：单据头计数"_s);
+        measure(u"仓库单位资料汇总语句：一年"_s, readAll([&] { return UnitRequisitionQuery(db, from, to, all); }),
+                scan(inRange + u" and sub_fg = -1"_s, range), aggregate);
+        measure(u"单位领料明细语句：一个单位，一年"_s, readAll([&] { return UnitRequisitionLinesQuery(db, from, to, all, unit, true); }),
+                scan(inRange + u" and sub_fg = -1 and DWID = ?"_s, range + QVariantList{unitId}), aggregate);
+        measure(u"领料汇总语句：一年"_s, readAll([&] { return RequisitionSummaryQuery(db, from, to, all); }),
+                scan(inRange + u" and sub_fg = -1"_s, range), aggregate);
+
+        const QVariant hot = db.scalar(u"select sub_wpid from dbjlsub group by sub_wpid order by count(*) desc, sub_wpid limit 1"_s);
+        const int hotLines = db.scalar(u"select count(*) from dbjlsub where sub_wpid = ?"_s, {hot}).toInt();
+        measure(u"库存明细账：相关子查询的累计（%1 行）"_s.arg(hotLines),
+                readAll([&] {
+                    return Query{u"select a.*, (select sum(sub_wpsl * sub_fg) from view_crjl where autoid <= a.autoid and sub_wpid = ?) as ysl, "
+                                 "(select sum(sub_wpsl * sub_fg * sub_cbj) from view_crjl where autoid <= a.autoid and sub_wpid = ?) as yye "
+                                 "from view_crjl a where sub_wpid = ? order by autoid"_s,
+                                 {hot, hot, hot}};
+                }),
+                readAll([&] { return StockLedgerQuery(db, hot.toInt(), all, QVariant()); }),
+                u"底线：明细账的窗口累计；比值即窗口快几倍（目标 ≥ 10）"_s);
+
+        // The balance checks of a save must not grow with an item's history: a note on the 20
+        // items with the most lines beside the same note on 20 new items (copies of them,
+        // written in both runs) that have none.
+        QVariantList busy;
+        QStringList marks;
+        int busyLines = 0;
+        {
+            QSqlQuery q = db.exec(u"select s.sub_wpid, count(*) from dbjlsub s join JC_WPINFO w on w.ID = s.sub_wpid "
+                                  "group by s.sub_wpid order by count(*) desc, s.sub_wpid limit 20"_s);
+            while (q.next()) {
+                busy << q.value(0);
+                marks << u"?"_s;
+                busyLines += q.value(1).toInt();
+            }
+        }
+        const int offset = db.scalar(u"select max(ID) from JC_WPINFO"_s).toInt();
+        QVariantList fresh;
+        for (const QVariant& id : busy)
+            fresh << id.toInt() + offset;
+        const int partner = db.scalar(u"select min(ID) from JC_DWINFO"_s).toInt();
+        const auto store = [&db, partner, warehouse, busy, marks, offset](const QVariantList& ids) {
+            return [&db, partner, warehouse, busy, marks, offset, ids] {
+                Transaction tx(db);
+                db.execCount(u"insert into JC_WPINFO (ID, WP_NO, WP_MC, WP_CCBM, WP_SJBM, WP_SFXJ) "
+                             "select ID + ?, WP_NO, WP_MC, WP_CCBM, WP_SJBM, WP_SFXJ from JC_WPINFO where ID in ("_s
+                                 + marks.join(u',') + u")"_s,
+                             QVariantList{offset} + busy);
+                StockNote n;
+                n.unit = partner;
+                n.date = QDate::currentDate();
+                n.number = u"QR-BENCH20"_s;
+                n.warehouse = warehouse.toInt();
+                for (const QVariant& id : ids)
+                    n.lines.push_back({id.toInt(), 3, 2, 6, 0, u"B1"_s, {}, {}});
+                pm::StoreStockNote(db, n);
+                tx.rollback();
+            };
+        };
+        measure(u"保存出入库单（20 行，历史 %1 行的物品）"_s.arg(busyLines), store(busy), store(fresh),
+                u"底线：同样保存没有历史的物品（目标 ≤ 1.5）"_s);
+    }
+
+    // ---- the backup beside copying the database file (SQLite) or a bare pg_dump (PostgreSQL)
+    void backupCase()
+    {
+        QTemporaryDir dir;
+        DatabaseBackup backup(*db_);
+        const QString target = dir.filePath(u"bench.bak"_s);
+        if (settings_.backend == Backend::SQLite) {
+            db_->exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+            const QString copy = dir.filePath(u"copy.db"_s);
+            measure(u"备份"_s, [&] { backup.backup(target); },
+                    [&] {
+                        QFile::remove(copy);
+                        if (!QFile::copy(settings_.file, copy))
+                            throw Error(u"cannot copy %1"_s.arg(settings_.file));
+                    },
+                    u"%1 MB；底线：复制数据库文件"_s.arg(QFileInfo(settings_.file).size() / 1048576.0, 0, 'f', 1));
+            return;
+        }
+        const PgToolCall call = backup.pgToolCall(u"pg_dump"_s, {u"--format=custom"_s, u"--file="_s + dir.filePath(u"bare.dump"_s)});
+        measure(u"备份"_s, [&] { backup.backup(target); },
+                [&] {
+                    QProcess p;
+                    p.setProcessEnvironment(call.environment);
+                    p.start(call.program, call.arguments);
+                    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+                        throw Error(u"pg_dump: "_s + QString::fromLocal8Bit(p.readAllStandardError()));
+                },
+                u"%1 MB；底线：直接 pg_dump"_s.arg(db_->scalar(u"select pg_database_size(current_database())"_s).toDouble() / 1048576.0, 0, 'f', 1));
     }
 
     // ---- the data set with the stock lines: opening, memory, sort, filter, footer sum
