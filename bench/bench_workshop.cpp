@@ -182,14 +182,14 @@ private:
     // ---- start-up: to the login window, and from the login to the main window
     void startup()
     {
-        if (!wanted(u"启动到登录窗口"_s) && !wanted(u"登录到主窗口"_s))
-            return;
         RegisterAllScreens();
         // Opening every command opens "更换操作员" too, which would start this program again.
         SetProcessStarter([](const QString&, const QStringList&) { return false; });
         QuietDialogs* quiet = new QuietDialogs;
         installDialogs(std::unique_ptr<DialogService>(quiet));
         db_->execCount(u"update kh_yhyinfo set kh_ps=? where kh_xm='admin' and kh_ps=''"_s, {HashPassword(kAdminPassword)});
+        if (!wanted(u"启动到登录窗口"_s) && !wanted(u"登录到主窗口"_s))
+            return;
         std::vector<double> toLogin, toMain, bare;
         for (int k = 0; k <= runs_; ++k) {
             QElapsedTimer t;
@@ -278,7 +278,7 @@ private:
         // A report is whatever a command opens that is a report window, modal or child.
         for (const Command& c : Commands()) {
             const ScreenOpener open = FindScreen(c.id);
-            if (!open)
+            if (!open || (!wanted(c.caption + u"（默认条件）"_s) && !wanted(c.caption + u"（一年）"_s)))
                 continue;
             QPointer<QWidget> child;
             SetChildWindowHost([&](QWidget* w) { child = w; });
@@ -746,8 +746,6 @@ private:
     // ---- the data set with the stock lines: opening, memory, sort, filter, footer sum
     void dataSet()
     {
-        if (!wanted(u"数据集"_s))
-            return;
         const QString sql = u"select * from dbjlsub order by autoid"_s;
         const int rows = db_->scalar(u"select count(*) from dbjlsub"_s).toInt();
         const auto bare = [&] {
@@ -759,15 +757,20 @@ private:
                     Q_UNUSED(v);
                 }
         };
-        double bytes = 0;
-        {
-            const double before = residentBytes();
-            DataSet ds;
-            ds.open(*db_, sql);
-            bytes = residentBytes() - before;
+        const QString openName = u"数据集打开出入库明细（%1 行 × 21 列）"_s.arg(rows);
+        if (wanted(openName)) {
+            double bytes = 0;
+            {
+                const double before = residentBytes();
+                DataSet ds;
+                ds.open(*db_, sql);
+                bytes = residentBytes() - before;
+            }
+            measure(openName, [&] { DataSet ds; ds.open(*db_, sql); }, bare,
+                    u"内存 %1 MB；底线：只进查询读出每个值"_s.arg(bytes / 1048576.0, 0, 'f', 0));
         }
-        measure(u"数据集打开出入库明细（%1 行 × 21 列）"_s.arg(rows), [&] { DataSet ds; ds.open(*db_, sql); }, bare,
-                u"内存 %1 MB；底线：只进查询读出每个值"_s.arg(bytes / 1048576.0, 0, 'f', 0));
+        if (!wanted(u"数据集页脚合计"_s) && !wanted(u"数据集按数量排序"_s) && !wanted(u"数据集按批号筛选"_s))
+            return;
 
         DataSet ds;
         ds.open(*db_, sql);
