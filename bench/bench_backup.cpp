@@ -104,6 +104,7 @@ bool benchPostgres(int rows, const QString& server, const QString& dir)
     try {
         ConnectionSettings s = admin;
         s.database = name;
+        s.statementTimeoutMs = 0;   // filling a large database is no clerk's command
         Db db(s, QStringLiteral("big"));
         db.open();
         fill(db, rows);
