@@ -11,8 +11,10 @@
 #include "support/controls.h"
 #include "support/modalscript.h"
 #include "support/screenenv.h"
+#include "wages/frm_jqgzp1.h"
 
 #include <QClipboard>
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <QSqlQuery>
 #include <QtTest>
@@ -126,6 +128,24 @@ private slots:
         trigger(&w, "act_add");
         QCOMPARE(shown, fits);
         QCOMPARE(env.db().scalar(QStringLiteral("select CK_MC from JC_CKINFO where CK_NO='E1'")).toString(), shown);
+    }
+
+    // A pay period's dates as picked in "审核时间设置", as far out as the date boxes go.
+    void payPeriodWindow()
+    {
+        ScreenEnv env;
+        const QList<std::pair<QDate, QDate>> periods{{QDate(1753, 1, 1), QDate(1753, 1, 31)},
+                                                     {QDate(9999, 12, 1), QDate(9999, 12, 31)}};
+        for (const auto& [from, to] : periods) {
+            Tfrm_jqgzp1 w;
+            w.prepareNew();
+            child<QDateEdit>(&w, "dtp_qsrq")->setDate(from);
+            child<QDateEdit>(&w, "dtp_jsrq")->setDate(to);
+            click(&w, "btn_ok");
+            QVERIFY2(env.msgs().entries().isEmpty(), qPrintable(env.msgs().texts().join(u'|')));
+            QCOMPARE(toDate(env.db().scalar(QStringLiteral("select qsrq from sys_yj where autoid=?"), {w.savedId()})), from);
+            QCOMPARE(toDate(env.db().scalar(QStringLiteral("select jsrq from sys_yj where autoid=?"), {w.savedId()})), to);
+        }
     }
 
     // Every text of a stock note, header and line: stored exactly, or refused with nothing of
