@@ -8,6 +8,7 @@
 #include "masterdata/frm_ckdj.h"
 #include "masterdata/frm_ckinfo.h"
 #include "platform/core/fieldlimits.h"
+#include "platform/core/querybuilder.h"
 #include "support/controls.h"
 #include "support/modalscript.h"
 #include "support/screenenv.h"
@@ -255,6 +256,16 @@ private slots:
             QCOMPARE(toDate(db.scalar(QStringLiteral("select DJRQ from dbjl where ID=?"), {id})), c.kept);
             QCOMPARE(toNumber(db.scalar(QStringLiteral("select sub_wpsl from dbjlsub where sub_id=? and sub_wpid=?"), {id, kNut})), c.qty);
         }
+
+        // A date range as the report filters build it, ending on the last day a date box offers,
+        // holds every note on both databases.
+        const int stored = count(db, QStringLiteral("select count(*) from dbjl where DJRQ is not null"));
+        QVERIFY(stored >= 3);
+        for (const QDate& from : {QDate(1900, 1, 2), QDate(2024, 3, 5)}) {
+            QueryBuilder q(db, QStringLiteral("select count(*) from dbjl where 1=1"));
+            q.addDateRange(QStringLiteral("DJRQ"), from, QDate(9999, 12, 31));
+            QCOMPARE(count(db, q.sql, q.binds), count(db, QStringLiteral("select count(*) from dbjl where DJRQ >= ?"), {from}));
+        }
     }
 
     // An issue on the part production sheet: its note, quantity and date, through the store
@@ -295,7 +306,12 @@ private slots:
                 TSC_RWDSUB stored(db, st);
                 stored.LoadById(100 + k);
                 PartLine in = PartLine::Of(stored);
-                in.issues.push_back({q8("张三"), c.date, c.qty, c.note});
+                PartIssue issue;
+                issue.worker = q8("张三");
+                issue.date = c.date;
+                issue.qty = c.qty;
+                issue.note = c.note;
+                in.issues.push_back(issue);
                 StorePartLine(db, st, in);
             });
             const QString what = c.name + QStringLiteral(": ") + refusal;

@@ -503,6 +503,15 @@ bool Db::isOpen() const { return handle().isOpen(); }
 
 QSqlDatabase Db::handle() const { return QSqlDatabase::database(name_, false); }
 
+// The day after 9999-12-31 is the end of a range that ends on the last day a date box
+// offers. Neither backend takes it as written: SQLite compares dates as text, where
+// "10000-01-01" sorts before every other date, and the PostgreSQL driver writes no date
+// beyond year 9999. A value after every date keeps the range what it means.
+static QVariant beyondLastDay(Backend backend)
+{
+    return backend == Backend::SQLite ? QStringLiteral("9999-12-32") : QStringLiteral("infinity");
+}
+
 QVariant Db::bindable(const QVariant& v) const
 {
     if (v.isNull())
@@ -514,6 +523,8 @@ QVariant Db::bindable(const QVariant& v) const
         const QDate d = v.toDate();
         if (!d.isValid())
             return QVariant();
+        if (d.year() > 9999)
+            return beyondLastDay(settings_.backend);
         if (settings_.backend == Backend::SQLite)
             return d.toString(QStringLiteral("yyyy-MM-dd"));
         return d;
@@ -523,6 +534,8 @@ QVariant Db::bindable(const QVariant& v) const
         if (!t.isValid())
             return QVariant();
         // Seconds are enough and keep both backends' texts equal.
+        if (t.date().year() > 9999)
+            return beyondLastDay(settings_.backend);
         return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     default:
