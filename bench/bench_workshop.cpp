@@ -881,8 +881,10 @@ int main(int argc, char** argv)
     }
     QList<Result> all;
     try {
-        for (const ConnectionSettings& s : targets)
+        for (ConnectionSettings s : targets) {
+            s.statementTimeoutMs = 0;   // year-long reports on a big database are measured, not cut off
             Bench(s, runs, only).run(all);
+        }
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         print(all, csv);

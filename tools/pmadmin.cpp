@@ -39,8 +39,14 @@ int main(int argc, char** argv)
     const QStringList args = p.positionalArguments();
     if (args == QStringList{QStringLiteral("paths")}) {
         const AppPaths& paths = AppPaths::current();
+        QString database;
+        try {
+            database = ConnectionSettings::fromIni(paths.settingsFile, paths.databaseFile).describe();
+        } catch (const Error& e) {
+            database = e.text();
+        }
         out << "settings:  " << paths.settingsFile << "\n"
-            << "database:  " << ConnectionSettings::fromIni(paths.settingsFile, paths.databaseFile).describe() << "\n"
+            << "database:  " << database << "\n"
             << "backups:   " << paths.backupDir << "\n"
             << "templates: " << paths.userTemplateDir << " (the user's), " << paths.installedTemplateDir << " (installed)\n"
             << "mode:      " << (paths.besideExecutable ? "beside the executable" : "per user") << "\n";
@@ -52,21 +58,30 @@ int main(int argc, char** argv)
         return 2;
     }
     ConnectionSettings cs;
-    if (p.isSet(QStringLiteral("sqlite")))
-        cs = ConnectionSettings::sqliteFile(QFileInfo(p.value(QStringLiteral("sqlite"))).absoluteFilePath());
-    else if (p.isSet(QStringLiteral("pg"))) {
-        try {
+    try {
+        if (p.isSet(QStringLiteral("sqlite"))) {
+            // Checked as typed: made absolute, "" and ":memory:" would look like files.
+            const QString file = p.value(QStringLiteral("sqlite"));
+            if (const QString why = SqliteTargetProblem(file); !why.isEmpty())
+                throw Error(QStringLiteral("错误:") + why);
+            cs = ConnectionSettings::sqliteFile(QFileInfo(file).absoluteFilePath());
+        } else if (p.isSet(QStringLiteral("pg"))) {
             cs = ConnectionSettings::fromPgText(p.value(QStringLiteral("pg")));
-        } catch (const Error& e) {
-            err << e.text() << "\n";
+        } else if (p.isSet(QStringLiteral("ini"))) {
+            cs = ConnectionSettings::fromIni(p.value(QStringLiteral("ini")));
+            if (cs.backend == Backend::SQLite)
+                if (const QString why = SqliteTargetProblem(cs.file); !why.isEmpty())
+                    throw Error(QStringLiteral("错误:") + why);
+        } else {
+            err << "name the database: --sqlite, --pg or --ini\n";
             return 2;
         }
-    } else if (p.isSet(QStringLiteral("ini")))
-        cs = ConnectionSettings::fromIni(p.value(QStringLiteral("ini")));
-    else {
-        err << "name the database: --sqlite, --pg or --ini\n";
+    } catch (const Error& e) {
+        err << e.text() << "\n";
         return 2;
     }
+    // The administrator's bulk statements may run long; no client is kept waiting by them.
+    cs.statementTimeoutMs = 0;
 
     Db db(cs, QStringLiteral("pmadmin"));
     QString why;

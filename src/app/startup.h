@@ -3,6 +3,7 @@
 #include "platform/core/db.h"
 
 #include <QPointer>
+#include <optional>
 
 class QApplication;
 
@@ -37,6 +38,10 @@ private:
 
 // Screens show Chinese: a CJK font for the whole program when one is installed.
 void ApplyApplicationFont();
+
+// The settings a start uses; none, after a message naming the problem, when the file cannot
+// be read or understood. Warns once a run when the file holds a password others may read.
+std::optional<ConnectionSettings> ReadStartSettings(const QString& iniPath, const QString& defaultDatabase);
 
 // The program: settings and database from AppPaths (beside the executable or the user's
 // folders), then Client::exec.

@@ -135,7 +135,7 @@ private slots:
         // The options reach the driver quoted, the password through its own field.
         Db db(s, QStringLiteral("settings"));
         QCOMPARE(db.handle().connectOptions(),
-                 QStringLiteral("connect_timeout=5;sslmode='verify-full';sslrootcert='/etc/ssl/我的 root.crt'"));
+                 QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;sslmode='verify-full';sslrootcert='/etc/ssl/我的 root.crt'"));
         QCOMPARE(db.handle().password(), password);
     }
 
@@ -152,7 +152,7 @@ private slots:
                                            {QStringLiteral("application_name"), QStringLiteral("pm admin")},
                                            {QStringLiteral("connect_timeout"), QStringLiteral("2")}}));
         Db db(s, QStringLiteral("admintext"));
-        QCOMPARE(db.handle().connectOptions(), QStringLiteral("sslmode='require';application_name='pm admin';connect_timeout='2'"));
+        QCOMPARE(db.handle().connectOptions(), QStringLiteral("keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;sslmode='require';application_name='pm admin';connect_timeout='2'"));
         QVERIFY_THROWS_EXCEPTION(Error, ConnectionSettings::fromPgText(QStringLiteral("host=h password='open")));
 
         // On the server the extra keys are really in force.

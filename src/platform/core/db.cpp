@@ -2,6 +2,9 @@
 
 #include "error.h"
 #include "fieldlimits.h"
+#include "log.h"
+
+#include <libpq-fe.h>
 
 #include <QDir>
 #include <QFile>
@@ -12,37 +15,73 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <sqlite3.h>
 #include <thread>
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
 
 namespace pm {
 
-QHash<QString, QString> ReadIniSection(const QString& path, const QString& section)
+QHash<QString, QString> ReadIniSection(const QString& path, const QString& section, QString* problem)
 {
     QHash<QString, QString> out;
+    const auto damaged = [&](const QString& why) {
+        if (problem && problem->isEmpty())
+            *problem = why;
+    };
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!QFileInfo::exists(path))
         return out;
+    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) {
+        damaged(QStringLiteral("无法读取设置文件 %1：%2").arg(QDir::toNativeSeparators(path),
+                                                         QFileInfo(path).isDir() ? QStringLiteral("它是一个文件夹") : f.errorString()));
+        return out;
+    }
+    const QByteArray bytes = f.readAll();
+    // A file cut off by a power failure is often zeros; never read that as "no settings".
+    if (bytes.contains('\0')) {
+        damaged(QStringLiteral("设置文件 %1 已损坏：含有二进制内容").arg(QDir::toNativeSeparators(path)));
+        return out;
+    }
     bool inside = false;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        line = line.trimmed();
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    for (int n = 0; n < lines.size(); ++n) {
+        QString line = lines[n].trimmed();
         if (line.startsWith(QChar(0xFEFF)))
             line = line.mid(1).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inside = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+        const auto badLine = [&] {
+            damaged(QStringLiteral("设置文件 %1 已损坏：第 %2 行无法识别：%3")
+                        .arg(QDir::toNativeSeparators(path)).arg(n + 1).arg(line.left(40)));
+        };
+        if (line.startsWith(QLatin1Char('['))) {
+            const int close = line.indexOf(QLatin1Char(']'));
+            if (close < 0) {
+                badLine();
+                inside = false;
+                continue;
+            }
+            inside = line.mid(1, close - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
         const int eq = line.indexOf(QLatin1Char('='));
-        if (!inside || eq <= 0)
+        if (eq <= 0) {
+            badLine();
             continue;
+        }
         QString value = line.mid(eq + 1).trimmed();
         if (value.startsWith(QLatin1Char('"'))) {
             QString quoted;
+            bool closed = false;
             for (int k = 1; k < value.size(); ++k) {
                 if (value[k] == QLatin1Char('"')) {
                     if (k + 1 < value.size() && value[k + 1] == QLatin1Char('"')) {
@@ -50,16 +89,35 @@ QHash<QString, QString> ReadIniSection(const QString& path, const QString& secti
                         ++k;
                         continue;
                     }
+                    closed = true;
                     break;
                 }
                 quoted += value[k];
             }
+            if (!closed)
+                badLine();
             value = quoted;
         }
-        out.insert(line.left(eq).trimmed().toLower(), value);
+        if (inside)
+            out.insert(line.left(eq).trimmed().toLower(), value);
     }
     return out;
 }
+
+namespace {
+// A whole number of seconds in the settings, as milliseconds; a bad value is a problem.
+int secondsSetting(const QHash<QString, QString>& ini, const QString& key, int defaultMs, const QString& iniPath)
+{
+    if (!ini.contains(key))
+        return defaultMs;
+    bool ok = false;
+    const int seconds = ini.value(key).trimmed().toInt(&ok);
+    if (!ok || seconds < 0 || seconds > 86400)
+        throw Error(QStringLiteral("错误:设置文件 %1 中 %2=%3 不是有效的秒数")
+                        .arg(QDir::toNativeSeparators(iniPath), key, ini.value(key)));
+    return seconds * 1000;
+}
+} // namespace
 
 ConnectionSettings ConnectionSettings::fromIni(const QString& iniPath, const QString& defaultFile)
 {
@@ -70,26 +128,73 @@ ConnectionSettings ConnectionSettings::fromIni(const QString& iniPath, const QSt
     if (!fi.exists())
         return s;
     // Not QSettings: it would split a password at a comma and take ; as a comment.
-    const QHash<QString, QString> ini = ReadIniSection(iniPath, QStringLiteral("connection"));
+    QString problem;
+    const QHash<QString, QString> ini = ReadIniSection(iniPath, QStringLiteral("connection"), &problem);
+    if (!problem.isEmpty())
+        throw Error(QStringLiteral("错误:") + problem);
+    const QString where = QDir::toNativeSeparators(iniPath);
     const QString driver = ini.value(QStringLiteral("driver")).trimmed().toLower();
     if (driver == QLatin1String("postgres") || driver == QLatin1String("postgresql") || driver == QLatin1String("qpsql")) {
         s.backend = Backend::PostgreSQL;
         s.host = ini.value(QStringLiteral("host"), QStringLiteral("localhost"));
-        s.port = ini.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
+        bool ok = false;
+        s.port = ini.value(QStringLiteral("port"), QStringLiteral("5432")).trimmed().toInt(&ok);
+        if (!ok || s.port < 1 || s.port > 65535)
+            throw Error(QStringLiteral("错误:设置文件 %1 中 port=%2 不是有效的端口号").arg(where, ini.value(QStringLiteral("port"))));
         s.database = ini.value(QStringLiteral("database"), QStringLiteral("jqgz"));
         s.user = ini.value(QStringLiteral("user"));
         s.password = ini.value(QStringLiteral("password"));
-        for (const char* key : {"sslmode", "sslrootcert"}) {
+        for (const char* key : {"sslmode", "sslrootcert", "connect_timeout", "keepalives", "keepalives_idle",
+                                "keepalives_interval", "keepalives_count"}) {
             const QString k = QString::fromLatin1(key);
             if (ini.contains(k))
                 s.options.append({k, ini.value(k)});
         }
-    } else {
+        s.statementTimeoutMs = secondsSetting(ini, QStringLiteral("statement_timeout"), kDefaultStatementTimeoutMs, iniPath);
+    } else if (driver.isEmpty() || driver == QLatin1String("sqlite") || driver == QLatin1String("sqlite3")
+               || driver == QLatin1String("qsqlite")) {
         const QString file = ini.value(QStringLiteral("file")).trimmed();
         if (!file.isEmpty())
             s.file = QDir::isAbsolutePath(file) ? file : QDir(dir).filePath(file);
+        s.busyTimeoutMs = secondsSetting(ini, QStringLiteral("busy_timeout"), kDefaultBusyTimeoutMs, iniPath);
+    } else {
+        throw Error(QStringLiteral("错误:设置文件 %1 的 [connection] 中 driver=%2 无法识别（可用 sqlite 或 postgresql）")
+                        .arg(where, ini.value(QStringLiteral("driver")).trimmed()));
     }
     return s;
+}
+
+QString SqliteTargetProblem(const QString& path)
+{
+    const QString p = path.trimmed();
+    if (p.isEmpty())
+        return QStringLiteral("没有给出数据库文件名");
+    if (p == QLatin1String(":memory:") || p.startsWith(QLatin1String("file:")))
+        return QStringLiteral("%1 不是数据库文件，数据库必须存放在一个文件中").arg(p);
+    const QFileInfo fi(p);
+    if (fi.exists() && fi.isDir())
+        return QStringLiteral("%1 是一个文件夹，不是数据库文件").arg(QDir::toNativeSeparators(p));
+    if (fi.exists() && !fi.isFile())
+        return QStringLiteral("%1 是设备或特殊文件，不能存放数据库").arg(QDir::toNativeSeparators(p));
+    if (!fi.exists() && !QFileInfo(fi.absolutePath()).isDir())
+        return QStringLiteral("文件夹 %1 不存在").arg(QDir::toNativeSeparators(fi.absolutePath()));
+    return {};
+}
+
+bool SettingsPasswordExposed(const QString& iniPath)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo fi(iniPath);
+    if (!fi.isFile() || !(fi.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+        return false;
+    // Both sections may hold one: the connection's and the one backup and restore read.
+    for (const char* section : {"connection", "system"})
+        if (!ReadIniSection(iniPath, QString::fromLatin1(section)).value(QStringLiteral("password")).isEmpty())
+            return true;
+#else
+    Q_UNUSED(iniPath);
+#endif
+    return false;
 }
 
 ConnectionSettings ConnectionSettings::sqliteFile(const QString& path)
@@ -164,12 +269,31 @@ struct Db::Prepared {
 
 namespace {
 
-[[noreturn]] void throwQueryError(const QSqlError& e)
+const QString kLost = QStringLiteral("错误:数据库连接已断开，本次操作没有完成，没有保存任何内容。请再试一次。");
+const QString kBusy = QStringLiteral("错误:数据库忙，另一个程序正在使用数据库。请稍后再试，本次操作没有完成。");
+
+QString firstLine(const QString& text)
 {
-    QString text = e.databaseText().trimmed();
-    if (text.isEmpty())
-        text = e.text().trimmed();
-    throw dbError(text);
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            return line.trimmed();
+    return {};
+}
+
+QString seconds(int ms) { return QString::number((ms + 999) / 1000); }
+
+// The client stops waiting a little after the server should have cancelled the statement.
+int watchdogMs(int statementTimeoutMs) { return statementTimeoutMs + std::clamp(statementTimeoutMs / 2, 1000, 5000); }
+
+PGconn* pgConnection(const QSqlDatabase& db)
+{
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    // The driver hands the connection out as PGconn*, whose metatype is named after the struct.
+    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(v.data());
 }
 
 // Table and column names reach SQL text only when they are plain identifiers.
@@ -183,19 +307,17 @@ void checkIdentifier(const QString& name)
 // Enough for every fixed statement of a command; composed texts beyond it start the cache anew.
 constexpr int kMaxPrepared = 256;
 
-// How long an embedded database's client waits for another one's write lock.
-constexpr int kBusyTimeoutMs = 10000;
-
 // Waiting for another client's write lock: asked again every few milliseconds for the whole
 // timeout. SQLite's own wait asks only every 100 ms after the first third of a second, so
 // under steady writing from several processes a waiting client loses every time to the ones
 // that just began asking, and runs out of time.
-int waitForWriteLock(void*, int count)
+// The argument is the connection's busy timeout in milliseconds.
+int waitForWriteLock(void* timeoutMs, int count)
 {
     thread_local QElapsedTimer waiting;
     if (count == 0)
         waiting.start();
-    if (waiting.elapsed() >= kBusyTimeoutMs)
+    if (waiting.elapsed() >= *static_cast<const int*>(timeoutMs))
         return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return 1;
@@ -203,15 +325,74 @@ int waitForWriteLock(void*, int count)
 
 } // namespace
 
+// Shuts the socket of a statement the server has not answered in time, so the blocked call
+// returns with an error instead of waiting forever (a stopped server still lets the kernel
+// take the bytes, so keepalives alone never notice).
+class Db::Watchdog {
+public:
+    Watchdog() : thread_([this] { loop(); }) {}
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void arm(int socket, int ms)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            socket_ = socket;
+            deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            armed_ = true;
+            fired_ = false;
+        }
+        wake_.notify_one();
+    }
+    // True when it had to cut the connection.
+    bool disarm()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        armed_ = false;
+        return std::exchange(fired_, false);
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stop_) {
+            if (!armed_) {
+                wake_.wait(lock);
+            } else if (std::chrono::steady_clock::now() >= deadline_) {
+#ifdef Q_OS_WIN
+                ::shutdown(SOCKET(socket_), SD_BOTH);
+#else
+                ::shutdown(socket_, SHUT_RDWR);
+#endif
+                fired_ = true;
+                armed_ = false;
+            } else {
+                wake_.wait_until(lock, deadline_);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    bool armed_ = false;
+    bool fired_ = false;
+    int socket_ = -1;
+    std::chrono::steady_clock::time_point deadline_;
+    std::thread thread_;   // last: starts once the rest is set up
+};
+
 QString ConnectionSettings::failureMessage(const QString& detail) const
 {
-    QString why;
-    for (const QString& line : detail.split(QLatin1Char('\n'))) {
-        why = line.trimmed();
-        if (!why.isEmpty())
-            break;
-    }
-    why = hidePassword(why);
+    const QString why = hidePassword(firstLine(detail));
     return why.isEmpty() ? QStringLiteral("连接失败") : QStringLiteral("连接失败\n") + why;
 }
 
@@ -241,7 +422,7 @@ Db::Db(ConnectionSettings settings, QString connectionName)
     if (settings_.backend == Backend::SQLite) {
         db.setDatabaseName(settings_.file);
         // Another client holding the write lock makes us wait, not fail.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, settings_.busyTimeoutMs)));
     } else {
         db.setHostName(settings_.host);
         db.setPort(settings_.port);
@@ -252,17 +433,22 @@ Db::Db(ConnectionSettings settings, QString connectionName)
             db.setPassword(settings_.password);
         // The driver turns ; into blanks between options, so no value may hold one.
         QStringList options;
-        bool timeoutGiven = false;
+        QStringList given;
         for (const auto& [key, value] : settings_.options) {
             if (value.contains(QLatin1Char(';'))) {
                 settingsError_ = QStringLiteral("连接参数 %1 不能含有“;”").arg(key);
                 continue;
             }
-            timeoutGiven = timeoutGiven || key == QLatin1String("connect_timeout");
+            given << key;
             options << libpqOption(key, value);
         }
-        if (!timeoutGiven)
-            options.prepend(QStringLiteral("connect_timeout=5"));
+        // A server that cannot be reached or a network that dropped is noticed in seconds.
+        QStringList defaults;
+        for (const auto& [key, value] : {std::pair{"connect_timeout", "5"}, {"keepalives", "1"}, {"keepalives_idle", "30"},
+                                         {"keepalives_interval", "10"}, {"keepalives_count", "3"}})
+            if (!given.contains(QLatin1String(key)))
+                defaults << QStringLiteral("%1=%2").arg(QLatin1String(key), QLatin1String(value));
+        options = defaults + options;
         db.setConnectOptions(options.join(QLatin1Char(';')));
     }
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -270,6 +456,7 @@ Db::Db(ConnectionSettings settings, QString connectionName)
 
 Db::~Db()
 {
+    watchdog_.reset();
     prepared_->queries.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -300,23 +487,28 @@ bool Db::open(QString* error)
         if (error) *error = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed();
         return false;
     }
+    lost_ = false;
     try {
         if (settings_.backend == Backend::SQLite) {
             const QVariant h = db.driver()->handle();
             if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
                 if (sqlite3* handle = *static_cast<sqlite3* const*>(h.constData()))
-                    sqlite3_busy_handler(handle, waitForWriteLock, nullptr);
+                    sqlite3_busy_handler(handle, waitForWriteLock, &settings_.busyTimeoutMs);
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         } else {
             exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
+            exec(QStringLiteral("SELECT set_config('statement_timeout', ?, false)"),
+                 {QString::number(std::max(0, settings_.statementTimeoutMs))});
         }
     } catch (const Error& e) {
         if (error) *error = e.text();
+        prepared_->queries.clear();
         db.close();
         return false;
     }
     depth_ = 0;
+    lost_ = false;
     return true;
 }
 
@@ -333,6 +525,15 @@ bool Db::isOpen() const { return handle().isOpen(); }
 
 QSqlDatabase Db::handle() const { return QSqlDatabase::database(name_, false); }
 
+// The day after 9999-12-31 is the end of a range that ends on the last day a date box
+// offers. Neither backend takes it as written: SQLite compares dates as text, where
+// "10000-01-01" sorts before every other date, and the PostgreSQL driver writes no date
+// beyond year 9999. A value after every date keeps the range what it means.
+static QVariant beyondLastDay(Backend backend)
+{
+    return backend == Backend::SQLite ? QStringLiteral("9999-12-32") : QStringLiteral("infinity");
+}
+
 QVariant Db::bindable(const QVariant& v) const
 {
     if (v.isNull())
@@ -344,6 +545,8 @@ QVariant Db::bindable(const QVariant& v) const
         const QDate d = v.toDate();
         if (!d.isValid())
             return QVariant();
+        if (d.year() > 9999)
+            return beyondLastDay(settings_.backend);
         if (settings_.backend == Backend::SQLite)
             return d.toString(QStringLiteral("yyyy-MM-dd"));
         return d;
@@ -353,6 +556,8 @@ QVariant Db::bindable(const QVariant& v) const
         if (!t.isValid())
             return QVariant();
         // Seconds are enough and keep both backends' texts equal.
+        if (t.date().year() > 9999)
+            return beyondLastDay(settings_.backend);
         return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     default:
@@ -360,20 +565,89 @@ QVariant Db::bindable(const QVariant& v) const
     }
 }
 
+bool Db::brokenLink() const
+{
+    if (settings_.backend != Backend::PostgreSQL)
+        return false;
+    PGconn* conn = pgConnection(handle());
+    return conn && PQstatus(conn) == CONNECTION_BAD;
+}
+
+void Db::fail(const QSqlError& e)
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    const QString state = e.nativeErrorCode();
+    if (settings_.backend == Backend::PostgreSQL) {
+        // Class 08 and the server's shutdown codes: this connection is gone.
+        if (brokenLink() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))) {
+            lost_ = true;
+            LogError(QStringLiteral("数据库连接已断开: ") + settings_.describe() + QLatin1Char(' ') + text, {settings_.password});
+            throw Error(kLost);
+        }
+        if (state == QLatin1String("57014"))
+            throw Error(QStringLiteral("错误:数据库操作超过 %1 秒没有完成，已经取消，没有保存任何内容。")
+                            .arg(seconds(settings_.statementTimeoutMs)));
+    } else {
+        const int code = state.toInt();
+        if (code % 256 == 5 || code % 256 == 6 || text.contains(QLatin1String("database is locked")))
+            throw Error(kBusy);
+    }
+    throw dbError(text);
+}
+
+bool Db::watched(const std::function<bool()>& statement)
+{
+    PGconn* conn = settings_.backend == Backend::PostgreSQL && settings_.statementTimeoutMs > 0 ? pgConnection(handle()) : nullptr;
+    if (!conn)
+        return statement();
+    if (!watchdog_)
+        watchdog_ = std::make_unique<Watchdog>();
+    watchdog_->arm(PQsocket(conn), watchdogMs(settings_.statementTimeoutMs));
+    const bool ok = statement();
+    if (watchdog_->disarm()) {
+        // Cut just as the answer came: the statement stands, the connection does not.
+        lost_ = true;
+        if (ok)
+            return ok;
+        LogError(QStringLiteral("数据库服务器没有响应: ") + settings_.describe());
+        throw Error(QStringLiteral("错误:数据库服务器 %1 秒没有响应，连接已断开，本次操作没有保存任何内容。")
+                        .arg(seconds(watchdogMs(settings_.statementTimeoutMs))));
+    }
+    return ok;
+}
+
+void Db::ensureConnected()
+{
+    if (!lost_)
+        return;
+    // The open transaction went with the old connection; only a new command may reconnect.
+    if (depth_ > 0)
+        throw Error(kLost);
+    close();
+    QString why;
+    if (!open(&why)) {
+        lost_ = true;
+        throw Error(QStringLiteral("错误:数据库连接已断开，重新连接失败：") + settings_.hidePassword(firstLine(why)));
+    }
+}
+
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds, bool forwardOnly)
 {
+    ensureConnected();
     QSqlDatabase db = handle();
     if (!db.isOpen())
         throw dbError(QStringLiteral("数据库未连接"));
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
     if (binds.isEmpty()) {
-        if (!q.exec(sql))
-            throwQueryError(q.lastError());
+        if (!watched([&] { return q.exec(sql); }))
+            fail(q.lastError());
         return q;
     }
-    if (!q.prepare(sql))
-        throwQueryError(q.lastError());
+    if (!watched([&] { return q.prepare(sql); }))
+        fail(q.lastError());
     return run(q, binds);
 }
 
@@ -381,16 +655,17 @@ QSqlQuery Db::run(QSqlQuery& q, const QVariantList& binds)
 {
     for (int k = 0; k < binds.size(); ++k)
         q.bindValue(k, bindable(binds[k]));
-    if (!q.exec()) {
+    if (!watched([&] { return q.exec(); })) {
         const QSqlError e = q.lastError();
         q.finish();
-        throwQueryError(e);
+        fail(e);
     }
     return q;
 }
 
 QSqlQuery& Db::prepared(const QString& sql)
 {
+    ensureConnected();
     auto it = prepared_->queries.find(sql);
     if (it != prepared_->queries.end())
         return *it;
@@ -401,8 +676,8 @@ QSqlQuery& Db::prepared(const QString& sql)
         prepared_->queries.clear();
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throwQueryError(q.lastError());
+    if (!watched([&] { return q.prepare(sql); }))
+        fail(q.lastError());
     return *prepared_->queries.insert(sql, q);
 }
 
@@ -462,6 +737,9 @@ void Db::commit()
         throw Error(QStringLiteral("错误:事务已回滚"));
     }
     depth_ = 0;
+    // Never COMMIT on a connection opened again since BEGIN: it would report a success.
+    if (lost_)
+        throw Error(kLost);
     exec(QStringLiteral("COMMIT"));
 }
 
@@ -477,7 +755,8 @@ void Db::rollback()
     }
     depth_ = 0;
     rollbackOnly_ = false;
-    if (handle().isOpen())
+    // A lost connection took its transaction with it.
+    if (handle().isOpen() && !lost_)
         exec(QStringLiteral("ROLLBACK"));
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -18,6 +19,9 @@ enum class Backend { SQLite, PostgreSQL };
 // Where the database is. Read from the [connection] section of sysfile.ini; a missing file
 // or section means the embedded database (defaultFile, or jqgz.db beside the settings file).
 struct ConnectionSettings {
+    static constexpr int kDefaultStatementTimeoutMs = 30000;
+    static constexpr int kDefaultBusyTimeoutMs = 10000;
+
     Backend backend = Backend::SQLite;
     QString file;        // SQLite: path, relative to the settings file's folder when not absolute
     QString host;        // PostgreSQL
@@ -27,7 +31,15 @@ struct ConnectionSettings {
     QString password;    // optional; libpq's password file and PGPASSWORD are preferred
     // Further libpq keys passed on as given (sslmode, sslrootcert, ...), in the order read.
     QList<std::pair<QString, QString>> options;
+    // PostgreSQL: the longest a statement may run (the server cancels it; should the server
+    // not answer at all, the client gives up shortly after). 0: no limit, for the admin tool.
+    int statementTimeoutMs = kDefaultStatementTimeoutMs;
+    // SQLite: how long a command waits for another program's write lock.
+    int busyTimeoutMs = kDefaultBusyTimeoutMs;
 
+    // Throws an Error naming the problem when the file exists but cannot be read, is damaged,
+    // or names a driver or value that makes no sense: it never falls back to the embedded
+    // database on a file it could not understand.
     static ConnectionSettings fromIni(const QString& iniPath, const QString& defaultFile = {});
     static ConnectionSettings sqliteFile(const QString& path);
     // A libpq connection text "host=.. port=.. dbname=.. user=.. sslmode=..", quoting as libpq
@@ -43,8 +55,17 @@ struct ConnectionSettings {
 
 // The key=value lines of one section of an ini file, keys in lower case. A value is read as
 // it stands (a ; , \ or @ in it is part of it); one in double quotes is what lies between them,
-// "" standing for one quote. Empty for a missing file or section.
-QHash<QString, QString> ReadIniSection(const QString& path, const QString& section);
+// "" standing for one quote. Empty for a missing file or section. *problem (when given) names
+// what is wrong with a file that exists: unreadable, binary, a line that is none of comment,
+// [section] or key=value, a quote left open.
+QHash<QString, QString> ReadIniSection(const QString& path, const QString& section, QString* problem = nullptr);
+
+// Why a path cannot hold an embedded database ("", ":memory:", a device, a folder); empty
+// when it can (an existing database file or a new file in an existing folder).
+QString SqliteTargetProblem(const QString& path);
+
+// True when the settings file holds a password and users other than its owner may read it.
+bool SettingsPasswordExposed(const QString& iniPath);
 
 // One database connection and the few places where the two backends differ.
 class Db {
@@ -97,11 +118,21 @@ public:
     // Names of the user tables present, lower case.
     QStringList tableNames();
 
+    // The connection broke (server restarted, network gone, no answer in time). The command
+    // that met it failed; the next one connects again first.
+    bool connectionLost() const { return lost_; }
+
 private:
     // Statements with bound values prepared once per connection and run again with new values;
     // only for statements whose rows are read at once (scalar, execCount).
     QSqlQuery& prepared(const QString& sql);
     QSqlQuery run(QSqlQuery& q, const QVariantList& binds);
+    // Runs one statement under the watch of the statement timeout.
+    bool watched(const std::function<bool()>& statement);
+    [[noreturn]] void fail(const QSqlError& e);
+    // Before a statement: a lost connection is opened again outside a transaction.
+    void ensureConnected();
+    bool brokenLink() const;
 
     ConnectionSettings settings_;
     QString name_;
@@ -110,6 +141,9 @@ private:
     QString settingsError_;   // a setting the driver cannot carry; open() reports it
     int depth_ = 0;
     bool rollbackOnly_ = false;
+    bool lost_ = false;
+    class Watchdog;
+    std::unique_ptr<Watchdog> watchdog_;
 };
 
 // Rolls back unless committed. Joins an outer transaction when one is open.

@@ -157,6 +157,9 @@ QString NumberRefusal(double value, const QString& label, const std::optional<Fi
 
 QString TextRefusal(const QString& text, const QString& label, const std::optional<FieldLimit>& limit)
 {
+    // PostgreSQL cannot keep a NUL in a text and SQLite would: refuse it on both alike.
+    if (text.contains(QChar(0)))
+        return QStringLiteral("%1不能含有空字符").arg(label);
     if (!limit || limit->kind != FieldLimit::Text || limit->length <= 0)
         return {};
     // Blanks beyond the length are no excess: PostgreSQL drops them, and so does Tbase.

@@ -1,4 +1,5 @@
 #include "datagrid.h"
+#include "textlimit.h"
 
 #include "platform/core/fieldlimits.h"
 
@@ -170,7 +171,7 @@ public:
         line->setFrame(false);
         // Typing stops at what the column holds.
         if (const auto limit = InstalledFieldCatalogue().find(col.field); limit && limit->kind == FieldLimit::Text && limit->length > 0)
-            line->setMaxLength(limit->length);
+            LimitTextLength(line, limit->length);
         if (spec && spec->onButton) {
             QPixmap dots(16, 16);
             dots.fill(Qt::transparent);

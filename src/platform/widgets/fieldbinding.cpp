@@ -1,6 +1,7 @@
 #include "fieldbinding.h"
 
 #include "platform/core/fieldlimits.h"
+#include "textlimit.h"
 
 #include <memory>
 #include <optional>
@@ -67,7 +68,7 @@ void FieldBinding::bind(QLineEdit* w, const QString& field, const QString& forma
     const std::optional<FieldLimit> limit = InstalledFieldCatalogue().find(field);
     const bool number = (!format.isEmpty() && !isDateFormat(format)) || (limit && limit->kind != FieldLimit::Text);
     if (!number && limit && limit->length > 0)
-        w->setMaxLength(limit->length);   // typing stops at what the column holds
+        LimitTextLength(w, limit->length);   // typing stops at what the column holds
     // What the row held before this round of typing, put back when the box is left refused.
     auto before = std::make_shared<std::optional<QVariant>>();
     connect(w, &QLineEdit::textEdited, this, [this, w, format, field, limit, number, before](const QString& text) {
