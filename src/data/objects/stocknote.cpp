@@ -20,31 +20,30 @@ int StoreStockNote(Db& db, const StockNote& note)
     header.setzdr(note.maker);
     header.setsh(1);
     header.setbz(note.remark);
-    header.Save();
-    if (note.id > 0)
-        header.DeleteLines();
 
     const bool issue = note.type == 23;
+    std::vector<std::unique_ptr<tdbjlsub>> lines;
     for (const StockNoteLine& l : note.lines) {
         if (l.item < 1)
             continue;
-        tdbjlsub line(db);
-        line.CreateNew();
-        line.setsub_id(header.ID());
-        line.setsub_wpid(l.item);
-        line.setsub_wpsl(l.quantity);
-        line.setsub_wpdj(l.price);
-        line.setsub_fzsl(l.auxQuantity);
-        line.setsub_wpje(l.amount);
+        auto line = std::make_unique<tdbjlsub>(db);
+        line->CreateNew();
+        line->setsub_wpid(l.item);
+        line->setsub_wpsl(l.quantity);
+        line->setsub_wpdj(l.price);
+        line->setsub_fzsl(l.auxQuantity);
+        line->setsub_wpje(l.amount);
         if (!issue)
-            line.setsub_cbj(l.price);   // the receipt price is the cost of the goods received
-        line.setsub_bz(l.remark);
-        line.setsub_fg(issue ? -1 : 1);
-        line.setsub_scph(l.batch);
-        line.setsub_a1(l.colour);
-        line.Save();
+            line->setsub_cbj(l.price);   // the receipt price is the cost of the goods received
+        line->setsub_bz(l.remark);
+        line->setsub_fg(issue ? -1 : 1);
+        line->setsub_scph(l.batch);
+        line->setsub_a1(l.colour);
+        lines.push_back(std::move(line));
     }
-    header.CheckHasLines();
+    // The document's own path: every item's lock in ascending order before anything is written,
+    // so two clients storing notes over the same items wait instead of deadlocking.
+    header.StoreWithLines(lines);
     const int id = header.ID();
     tx.commit();
     return id;
