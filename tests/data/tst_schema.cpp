@@ -86,6 +86,15 @@ private slots:
             "-- heading\ncreate table a(x int);\n\ninsert into a values(1);\ninsert into a\n values(2);\n"));
         QCOMPARE(s.size(), 3);
         QCOMPARE(s[2], QStringLiteral("insert into a\n values(2)"));
+        // Trigger bodies keep their own statements: one ends at END;, the other after its $$ body.
+        const QStringList t = SchemaInstaller::statements(QStringLiteral(
+            "CREATE TRIGGER t1 AFTER INSERT ON a\nBEGIN\n  insert into b values(1);\n  insert into b values(2);\nEND;\n"
+            "CREATE FUNCTION f() RETURNS trigger AS $$\nBEGIN\n  insert into b values(1);\n  RETURN NULL;\nEND\n$$ LANGUAGE plpgsql;\n"
+            "CREATE TRIGGER t2 AFTER INSERT ON a\n  FOR EACH ROW EXECUTE FUNCTION f();\ninsert into a values(3);\n"));
+        QCOMPARE(t.size(), 4);
+        QVERIFY(t[0].endsWith(QStringLiteral("values(2);\nEND")));
+        QVERIFY(t[1].endsWith(QStringLiteral("$$ LANGUAGE plpgsql")));
+        QCOMPARE(t[3], QStringLiteral("insert into a values(3)"));
     }
 };
 

@@ -213,6 +213,7 @@ class TstUniqueRules : public QObject {
             {QStringLiteral("sys_qxb(qxmc)"), [] { return QString(); }},
             {QStringLiteral("sys_cs(sname)"), [] { return QString(); }},
             {QStringLiteral("xt_js(js_tb)"), [] { return QString(); }},
+            {QStringLiteral("ck_balance(kc_wpid,kc_ckid,kc_scph)"), [] { return QString(); }},
         };
     }
 
@@ -269,6 +270,7 @@ private slots:
         row("sys_qxb(qxmc)", "");
         row("sys_cs(sname)", "");
         row("xt_js(js_tb)", "");
+        row("ck_balance(kc_wpid,kc_ckid,kc_scph)", "");
     }
 
     void aValueInUseIsRefusedInWords()

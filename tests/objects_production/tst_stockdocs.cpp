@@ -306,6 +306,54 @@ private slots:
         QCOMPARE(costOf(given), 9.0);
     }
 
+    // The kept balances agree with the sums of the lines after every kind of change, made by
+    // the objects or by plain statements alike.
+    void keptBalancesFollowEveryChange()
+    {
+        TestDb t;
+        Db& db = t.db();
+        stores(db);
+        const QString apart = QStringLiteral(
+            "select count(*) from (select w, c, b from (select kc_wpid as w, kc_ckid as c, kc_scph as b, kc_sl as q, kc_je as a "
+            "from ck_balance union all select sub_wpid, ckid, coalesce(sub_scph, ''), -(sub_wpsl * sub_fg), "
+            "-(sub_wpsl * sub_fg * sub_cbj) from view_crjl where ckid is not null) u "
+            "group by w, c, b having round(sum(q), 4) <> 0 or round(coalesce(sum(a), 0), 4) <> 0) x");
+        const QString line = QStringLiteral("insert into dbjlsub(sub_id, sub_wpid, sub_wpsl, sub_fg, sub_scph, sub_cbj) values ");
+        const struct {
+            const char* step;
+            QString sql;
+        } steps[] = {
+            {"headers", QStringLiteral("insert into dbjl(ID, DJLX, djbh, ckid) values(1,13,'A',1),(2,13,'B',2),(5,13,'E',NULL)")},
+            {"lines", line + QStringLiteral("(1,1,10,1,'P1',2.5),(1,2,5,1,NULL,3),(2,1,4,1,'P1',1),(1,3,2,1,'',NULL)")},
+            {"quantity", QStringLiteral("update dbjlsub set sub_wpsl=7 where sub_wpid=2")},
+            {"item", QStringLiteral("update dbjlsub set sub_wpid=3 where sub_wpid=2")},
+            {"batch", QStringLiteral("update dbjlsub set sub_scph='P2' where sub_id=1 and sub_wpid=1")},
+            {"sign", QStringLiteral("update dbjlsub set sub_fg=-1 where sub_id=2")},
+            {"cost", QStringLiteral("update dbjlsub set sub_cbj=4.25 where sub_id=1")},
+            {"warehouse", QStringLiteral("update dbjl set ckid=2 where ID=1")},
+            {"document", QStringLiteral("update dbjlsub set sub_id=1 where sub_id=2")},
+            {"line before its header", line + QStringLiteral("(3,1,6,1,'P1',2)")},
+            {"its header", QStringLiteral("insert into dbjl(ID, DJLX, djbh, ckid) values(3,13,'C',1)")},
+            {"header without a warehouse", line + QStringLiteral("(5,2,9,1,'',1)")},
+            {"warehouse given", QStringLiteral("update dbjl set ckid=1 where ID=5")},
+            {"line deleted", QStringLiteral("delete from dbjlsub where sub_id=5")},
+            {"header deleted before its lines", QStringLiteral("delete from dbjl where ID=3")},
+            {"lines of a deleted header", QStringLiteral("delete from dbjlsub where sub_id=3")},
+        };
+        for (const auto& s : steps) {
+            db.execCount(s.sql);
+            QVERIFY2(count(db, apart) == 0, s.step);
+        }
+        QVERIFY(count(db, QStringLiteral("select count(*) from ck_balance where kc_sl <> 0")) > 0);
+        // The objects' own path agrees too, and the check reads what the lines say.
+        int doc = 0;
+        QCOMPARE(storeDoc(db, doc, {13, 1, QStringLiteral("QR1"), {{1, 8, 1, QStringLiteral("P9"), 2}}}), QString());
+        QCOMPARE(storeDoc(db, {23, 1, QStringLiteral("QC1"), {{1, 3, -1, QStringLiteral("P9")}}}), QString());
+        QCOMPARE(storeDoc(db, doc, {13, 2, QStringLiteral("QR1"), {{1, 3, 1, QStringLiteral("P9"), 2}}}), kNegative);
+        QCOMPARE(stock(db, 1, 1, QStringLiteral("P9")), 5.0);
+        QCOMPARE(count(db, apart), 0);
+    }
+
     // Two clients take the last 5 pieces at the same moment: one of them is refused.
     void twoClientsTakeTheLastPieces()
     {

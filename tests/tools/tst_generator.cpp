@@ -103,6 +103,8 @@ private slots:
             {"库存（物品、仓库、批号）不为负",
              {QStringLiteral("update dbjlsub set sub_wpsl = sub_wpsl * 10 where autoid = (select min(autoid) from dbjlsub where sub_fg = -1)")},
              {}},
+            {"库存余额表等于明细之和",
+             {QStringLiteral("insert into ck_balance (kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je) values (999999, 1, '', 1, 0)")}, {}},
             {"出入库单都有明细", {QStringLiteral("delete from dbjlsub where sub_id = (select min(ID) from dbjl where DJLX in (21, 23))")}, {}},
             {"任务单号不重复",
              {QStringLiteral("drop index ux_rwd_rwdh"), QStringLiteral("insert into SC_RWD (ID, RWDH) select max(ID) + 1, min(RWDH) from SC_RWD")},

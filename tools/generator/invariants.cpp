@@ -72,6 +72,12 @@ const QList<Invariant>& WorkshopInvariants()
          QStringLiteral("select count(*) from (select s.sub_wpid from dbjlsub s join dbjl h on h.ID = s.sub_id "
                         "group by s.sub_wpid, h.ckid, coalesce(s.sub_scph, '') "
                         "having round(sum(coalesce(s.sub_fg, 0) * coalesce(s.sub_wpsl, 0)), 4) < 0) x"), {}},
+        {QStringLiteral("库存余额表等于明细之和"),
+         QStringLiteral("select count(*) from (select w, c, b from (select kc_wpid as w, kc_ckid as c, kc_scph as b, kc_sl as q, "
+                        "kc_je as a from ck_balance union all select s.sub_wpid, h.ckid, coalesce(s.sub_scph, ''), "
+                        "-coalesce(s.sub_wpsl * s.sub_fg, 0), -coalesce(s.sub_wpsl * s.sub_fg * s.sub_cbj, 0) "
+                        "from dbjlsub s join dbjl h on h.ID = s.sub_id where h.ckid is not null and s.sub_wpid is not null) u "
+                        "group by w, c, b having round(sum(q), 4) <> 0 or round(sum(a), 4) <> 0) x"), {}},
         {QStringLiteral("出入库单都有明细"),
          QStringLiteral("select count(*) from dbjl h where not exists (select 1 from dbjlsub s where s.sub_id = h.ID)"), {}},
         uniqueNumbers(QStringLiteral("任务单号不重复"), QStringLiteral("SC_RWD"), QStringLiteral("RWDH")),

@@ -99,12 +99,21 @@ public:
         // A million rows go in far faster without their indexes, which are built again
         // afterwards from their own definitions (the unique ones then check the numbers).
         const QStringList indexes = dropIndexes(kDocumentTables);
+        // Likewise the stock balances: summed once after the lines instead of row by row.
+        const QStringList triggers = dropTriggers({u"dbjl"_s, u"dbjlsub"_s});
         production();
         stock();
         cards();
         for (const QString& ddl : indexes)
             db_.execCount(ddl);
         step(u"索引"_s, indexes.size());
+        for (const QString& ddl : triggers)
+            db_.execCount(ddl);
+        step(u"库存余额"_s, db_.execCount(
+            u"insert into ck_balance (kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je) "
+            "select s.sub_wpid, h.ckid, coalesce(s.sub_scph, ''), sum(coalesce(s.sub_wpsl * s.sub_fg, 0)), "
+            "sum(coalesce(s.sub_wpsl * s.sub_fg * s.sub_cbj, 0)) from dbjlsub s join dbjl h on h.ID = s.sub_id "
+            "where h.ckid is not null and s.sub_wpid is not null group by s.sub_wpid, h.ckid, coalesce(s.sub_scph, '')"_s));
         // Statistics for the rows just written, so the roll-ups, the checks below and the
         // client's first statements are planned for what the tables now hold.
         for (const QString& t : {u"JC_WPINFO"_s, u"JC_GXGY"_s, u"JC_GXDEINFO"_s, u"JC_WHDEINFO"_s, u"JC_RYINFO"_s, u"SC_RWD"_s,
@@ -173,6 +182,25 @@ private:
         }
         for (const QString& n : names)
             db_.execCount(u"drop index "_s + n);
+        return ddl;
+    }
+
+    // Drops the tables' triggers and hands back the statements that make them again.
+    QStringList dropTriggers(const QStringList& tables)
+    {
+        QStringList drops, ddl;
+        for (const QString& t : tables) {
+            QSqlQuery q = db_.backend() == Backend::SQLite
+                ? db_.exec(u"select name, sql from sqlite_master where type = 'trigger' and lower(tbl_name) = lower(?)"_s, {t})
+                : db_.exec(u"select tgname, pg_get_triggerdef(oid) from pg_trigger where tgrelid = cast(lower(?) as regclass) "
+                           "and not tgisinternal"_s, {t});
+            while (q.next()) {
+                drops << u"drop trigger "_s + q.value(0).toString() + (db_.backend() == Backend::SQLite ? QString() : u" on "_s + t);
+                ddl << q.value(1).toString();
+            }
+        }
+        for (const QString& d : drops)
+            db_.execCount(d);
         return ddl;
     }
 

@@ -4,8 +4,8 @@ namespace pm {
 
 double StockOfItem(Db& db, int warehouseId, int itemId, const QString& batch)
 {
-    const QVariant v = db.scalar(QStringLiteral("select sum(sub_fg*sub_wpsl) from view_crjl "
-                                                "where sub_wpid=? and ckid=? and coalesce(sub_scph,'')=?"),
+    // The balance the stock triggers keep: one row, however long the item's history.
+    const QVariant v = db.scalar(QStringLiteral("select kc_sl from ck_balance where kc_wpid=? and kc_ckid=? and kc_scph=?"),
                                  {itemId, warehouseId, batch.isNull() ? QStringLiteral("") : batch});
     return roundTo(toNumber(v), 4);
 }

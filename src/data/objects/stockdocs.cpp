@@ -64,6 +64,16 @@ void lockItems(Db& db, const std::set<int>& items)
         db.lockKey(QStringLiteral("stock.") + QString::number(item));
 }
 
+// The items a stored document's lines hold.
+std::set<int> lineItems(Db& db, int document)
+{
+    std::set<int> items;
+    QSqlQuery q = db.exec(QStringLiteral("select distinct sub_wpid from dbjlsub where sub_id=?"), {document});
+    while (q.next())
+        items.insert(q.value(0).toInt());
+    return items;
+}
+
 } // namespace
 
 bool StockStaysNonNegative(Db& db, const std::set<StockKey>& keys)
@@ -103,6 +113,10 @@ void tdbjl::BeforeSave()
     case 23: setdjmc(QStringLiteral("其他出库单")); break;
     default: break;
     }
+    // Moving the document moves the balances of all its items: their locks come first, in
+    // ascending order, before the update's triggers touch those balance rows.
+    if (State == Existing && loadedInt(QStringLiteral("ckid")) != ckid())
+        lockItems(db_, lineItems(db_, ID()));
     // Asked before the write: the number's unique index would refuse the row with the
     // database's own text instead.
     if (scalar(QStringLiteral("select count(*) from dbjl where djbh=? and ID<>?"), {djbh(), ID()}).toInt() > 0)
@@ -157,11 +171,8 @@ void tdbjl::StoreWithLines(const std::vector<std::unique_ptr<tdbjlsub>>& lines)
     std::set<int> items;
     for (const auto& line : lines)
         items.insert(line->sub_wpid());
-    if (State == Existing) {
-        QSqlQuery q = db_.exec(QStringLiteral("select sub_wpid from dbjlsub where sub_id=?"), {ID()});
-        while (q.next())
-            items.insert(q.value(0).toInt());
-    }
+    if (State == Existing)
+        items.merge(lineItems(db_, ID()));
     lockItems(db_, items);
     if (State == Existing)
         DeleteLines(); // before the header: its lines leave from the warehouse they were in
@@ -207,6 +218,7 @@ std::vector<std::unique_ptr<tdbjlsub>> tdbjl::Lines()
 void tdbjl::DeleteLines()
 {
     Transaction tx(db_);
+    lockItems(db_, lineItems(db_, ID()));
     for (auto& line : Lines()) {
         line->DeferStockCheckTo(&pending_);
         line->Delete();
@@ -263,9 +275,8 @@ void tdbjlsub::ComputeCostPrice()
     if (type != 12 && type != 21 && type != 22 && type != 23)
         return;
     const int warehouse = Header().ckid();
-    QSqlQuery q = db_.exec(QStringLiteral("select sum(sub_wpsl*sub_fg), sum(sub_wpsl*sub_fg*sub_cbj) from view_crjl "
-                                          "where ckid=? and sub_wpid=?"),
-                           {warehouse, sub_wpid()});
+    QSqlQuery q = db_.exec(QStringLiteral("select sum(kc_sl), sum(kc_je) from ck_balance where kc_wpid=? and kc_ckid=?"),
+                           {sub_wpid(), warehouse});
     if (!q.next()) {
         setsub_cbj(0);
         return;
@@ -281,6 +292,22 @@ void tdbjlsub::ComputeCostPrice()
     setsub_cbj(toNumber(scalar(QStringLiteral("SELECT sub_cbj FROM view_crjl WHERE sub_wpid=? and ckid=? and sub_fg=1 "
                                               "order by autoid desc limit 1"),
                                {sub_wpid(), warehouse})));
+}
+
+void tdbjlsub::BeforeSave()
+{
+    // The item's lock before the write that moves its balance row (and the old item's, for a
+    // line changed to another), in ascending order.
+    std::set<int> items{sub_wpid()};
+    if (State == Existing)
+        items.insert(loadedInt(QStringLiteral("sub_wpid")));
+    lockItems(db_, items);
+    ComputeCostPrice();
+}
+
+void tdbjlsub::CheckCanDelete()
+{
+    lockItems(db_, {loadedInt(QStringLiteral("sub_wpid"))});
 }
 
 void tdbjlsub::CheckNegativeStock(const std::set<StockKey>& keys)

@@ -22,8 +22,9 @@ struct StockKey {
 
 class tdbjlsub;
 
-// A stock document (stock-in, stock-out, returns). The balance is never stored: it is the
-// sum of the signed line quantities, and no command may leave a balance below zero.
+// A stock document (stock-in, stock-out, returns). A balance is the sum of the signed line
+// quantities; the database keeps it in ck_balance by trigger as lines and headers change, and no
+// command may leave a balance below zero.
 //
 // Storing a document with its lines is StoreWithLines: every item it touches is locked first,
 // in ascending order, then its old lines go, the header and the new lines are written, and the
@@ -113,7 +114,8 @@ public:
     void DeferStockCheckTo(std::set<StockKey>* pending) { pending_ = pending; }
 
 protected:
-    void BeforeSave() override { ComputeCostPrice(); }
+    void BeforeSave() override;
+    void CheckCanDelete() override;
     void AfterSave() override;
     void AfterDelete() override;
 

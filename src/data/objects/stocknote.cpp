@@ -20,8 +20,8 @@ int StoreStockNote(Db& db, const StockNote& note)
     header.setzdr(note.maker);
     header.setsh(1);
     header.setbz(note.remark);
-    std::vector<std::unique_ptr<tdbjlsub>> lines;
     const bool issue = note.type == 23;
+    std::vector<std::unique_ptr<tdbjlsub>> lines;
     for (const StockNoteLine& l : note.lines) {
         if (l.item < 1)
             continue;

@@ -28,8 +28,8 @@ struct StockNote {
     std::vector<StockNoteLine> lines;
 };
 
-// Stores the note in one transaction: the header, then (for a stored note) its old lines
-// removed and the lines written again, then the check that lines exist and every balance the
+// Stores the note in one transaction through tdbjl::StoreWithLines: the items locked, (for a
+// stored note) its old lines removed, the header and the lines written, then the check that lines exist and every balance the
 // note touched stays at or above zero. A stock-in line's cost is its price; a stock-out line's
 // cost is worked out by the line object. Answers the note's ID; a refusal throws and leaves
 // nothing written.

@@ -22,6 +22,8 @@ QString SchemaInstaller::resource(const QString& name)
 
 QStringList SchemaInstaller::statements(const QString& script)
 {
+    static const QRegularExpression bodyStart(QStringLiteral("^\\s*BEGIN\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     QStringList out;
     QString current;
     const auto lines = script.split(QLatin1Char('\n'));
@@ -31,7 +33,12 @@ QStringList SchemaInstaller::statements(const QString& script)
         if (t.isEmpty() || t.startsWith(QLatin1String("--")))
             continue;
         current += line + QLatin1Char('\n');
-        if (t.endsWith(QLatin1Char(';'))) {
+        // A trigger's body holds statements of its own: it ends at its closing END; (SQLite)
+        // or after its $$-quoted body (PostgreSQL).
+        const bool inBody = current.count(QLatin1String("$$")) % 2 == 1
+            || (current.startsWith(QLatin1String("CREATE TRIGGER"), Qt::CaseInsensitive)
+                && current.contains(bodyStart) && t.compare(QLatin1String("END;"), Qt::CaseInsensitive) != 0);
+        if (t.endsWith(QLatin1Char(';')) && !inBody) {
             current = current.trimmed();
             current.chop(1);
             out << current;

@@ -598,3 +598,81 @@ SELECT s.autoid, s.sub_id, s.sub_wpid, s.sub_wpsl, s.sub_wpdj, s.sub_wpje,
        h.yhje, h.sfje, h.zdr, h.djmc, h.shzt, h.fjsm
 FROM dbjlsub s
 LEFT JOIN dbjl h ON s.sub_id = h.ID;
+
+-- ===================== stock balances =====================
+
+-- The balance of every item, warehouse and batch (kc_sl) with its cost amount (kc_je): the sums
+-- of view_crjl's signed quantities and amounts, kept by the triggers below in the statement that
+-- moves a line, so a balance check reads one row however long the item's history is. A line
+-- counts once it has a header with a warehouse, as in view_crjl. Identical in postgres.sql.
+CREATE TABLE ck_balance (
+  kc_wpid     INTEGER NOT NULL,
+  kc_ckid     INTEGER NOT NULL,
+  kc_scph     VARCHAR(20) NOT NULL,
+  kc_sl       NUMERIC(18,4) NOT NULL,
+  kc_je       NUMERIC(28,8) NOT NULL,
+  PRIMARY KEY (kc_wpid, kc_ckid, kc_scph)
+);
+-- the latest receipt's cost, read when nothing is on hand
+CREATE INDEX ix_dbjlsub_wp_fg ON dbjlsub (sub_wpid, sub_fg, autoid);
+
+CREATE TRIGGER tr_dbjlsub_balance_ins AFTER INSERT ON dbjlsub
+BEGIN
+  INSERT INTO ck_balance (kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je)
+  SELECT NEW.sub_wpid, h.ckid, coalesce(NEW.sub_scph, ''), coalesce(NEW.sub_wpsl * NEW.sub_fg, 0), coalesce(NEW.sub_wpsl * NEW.sub_fg * NEW.sub_cbj, 0)
+  FROM dbjl h WHERE h.ID = NEW.sub_id AND h.ckid IS NOT NULL AND NEW.sub_wpid IS NOT NULL
+  ON CONFLICT (kc_wpid, kc_ckid, kc_scph) DO UPDATE SET kc_sl = ck_balance.kc_sl + excluded.kc_sl, kc_je = ck_balance.kc_je + excluded.kc_je;
+END;
+
+CREATE TRIGGER tr_dbjlsub_balance_del AFTER DELETE ON dbjlsub
+BEGIN
+  INSERT INTO ck_balance (kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je)
+  SELECT OLD.sub_wpid, h.ckid, coalesce(OLD.sub_scph, ''), -coalesce(OLD.sub_wpsl * OLD.sub_fg, 0), -coalesce(OLD.sub_wpsl * OLD.sub_fg * OLD.sub_cbj, 0)
+  FROM dbjl h WHERE h.ID = OLD.sub_id AND h.ckid IS NOT NULL AND OLD.sub_wpid IS NOT NULL
+  ON CONFLICT (kc_wpid, kc_ckid, kc_scph) DO UPDATE SET kc_sl = ck_balance.kc_sl + excluded.kc_sl, kc_je = ck_balance.kc_je + excluded.kc_je;
+END;
+
+CREATE TRIGGER tr_dbjlsub_balance_upd AFTER UPDATE OF sub_id, sub_wpid, sub_scph, sub_wpsl, sub_fg, sub_cbj ON dbjlsub
+BEGIN
+  INSERT INTO ck_balance (kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je)
+  SELECT OLD.sub_wpid, h.ckid, coalesce(OLD.sub_scph, ''), -coalesce(OLD.sub_wpsl * OLD.sub_fg, 0), -coalesce(OLD.sub_wpsl * OLD.sub_fg * OLD.sub_cbj, 0)
+  FROM dbjl h WHERE h.ID = OLD.sub_id AND h.ckid IS NOT NULL AND OLD.sub_wpid IS NOT NULL
+  ON CONFLICT (kc_wpid, kc_ckid, kc_scph) DO UPDATE SET kc_sl = ck_balance.kc_sl + excluded.kc_sl, kc_je = ck_balance.kc_je + excluded.kc_je;
+  INSERT INTO ck_balance (kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je)
+  SELECT NEW.sub_wpid, h.ckid, coalesce(NEW.sub_scph, ''), coalesce(NEW.sub_wpsl * NEW.sub_fg, 0), coalesce(NEW.sub_wpsl * NEW.sub_fg * NEW.sub_cbj, 0)
+  FROM dbjl h WHERE h.ID = NEW.sub_id AND h.ckid IS NOT NULL AND NEW.sub_wpid IS NOT NULL
+  ON CONFLICT (kc_wpid, kc_ckid, kc_scph) DO UPDATE SET kc_sl = ck_balance.kc_sl + excluded.kc_sl, kc_je = ck_balance.kc_je + excluded.kc_je;
+END;
+
+-- A header's lines move with its warehouse; lines stored before their header count from its insert.
+CREATE TRIGGER tr_dbjl_balance_ins AFTER INSERT ON dbjl
+BEGIN
+  INSERT INTO ck_balance (kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je)
+  SELECT s.sub_wpid, NEW.ckid, coalesce(s.sub_scph, ''), sum(coalesce(s.sub_wpsl * s.sub_fg, 0)), sum(coalesce(s.sub_wpsl * s.sub_fg * s.sub_cbj, 0))
+  FROM dbjlsub s WHERE s.sub_id = NEW.ID AND NEW.ckid IS NOT NULL AND s.sub_wpid IS NOT NULL
+  GROUP BY s.sub_wpid, coalesce(s.sub_scph, '')
+  ON CONFLICT (kc_wpid, kc_ckid, kc_scph) DO UPDATE SET kc_sl = ck_balance.kc_sl + excluded.kc_sl, kc_je = ck_balance.kc_je + excluded.kc_je;
+END;
+
+CREATE TRIGGER tr_dbjl_balance_del AFTER DELETE ON dbjl
+BEGIN
+  INSERT INTO ck_balance (kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je)
+  SELECT s.sub_wpid, OLD.ckid, coalesce(s.sub_scph, ''), -sum(coalesce(s.sub_wpsl * s.sub_fg, 0)), -sum(coalesce(s.sub_wpsl * s.sub_fg * s.sub_cbj, 0))
+  FROM dbjlsub s WHERE s.sub_id = OLD.ID AND OLD.ckid IS NOT NULL AND s.sub_wpid IS NOT NULL
+  GROUP BY s.sub_wpid, coalesce(s.sub_scph, '')
+  ON CONFLICT (kc_wpid, kc_ckid, kc_scph) DO UPDATE SET kc_sl = ck_balance.kc_sl + excluded.kc_sl, kc_je = ck_balance.kc_je + excluded.kc_je;
+END;
+
+CREATE TRIGGER tr_dbjl_balance_upd AFTER UPDATE OF ID, ckid ON dbjl
+BEGIN
+  INSERT INTO ck_balance (kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je)
+  SELECT s.sub_wpid, OLD.ckid, coalesce(s.sub_scph, ''), -sum(coalesce(s.sub_wpsl * s.sub_fg, 0)), -sum(coalesce(s.sub_wpsl * s.sub_fg * s.sub_cbj, 0))
+  FROM dbjlsub s WHERE s.sub_id = OLD.ID AND OLD.ckid IS NOT NULL AND s.sub_wpid IS NOT NULL
+  GROUP BY s.sub_wpid, coalesce(s.sub_scph, '')
+  ON CONFLICT (kc_wpid, kc_ckid, kc_scph) DO UPDATE SET kc_sl = ck_balance.kc_sl + excluded.kc_sl, kc_je = ck_balance.kc_je + excluded.kc_je;
+  INSERT INTO ck_balance (kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je)
+  SELECT s.sub_wpid, NEW.ckid, coalesce(s.sub_scph, ''), sum(coalesce(s.sub_wpsl * s.sub_fg, 0)), sum(coalesce(s.sub_wpsl * s.sub_fg * s.sub_cbj, 0))
+  FROM dbjlsub s WHERE s.sub_id = NEW.ID AND NEW.ckid IS NOT NULL AND s.sub_wpid IS NOT NULL
+  GROUP BY s.sub_wpid, coalesce(s.sub_scph, '')
+  ON CONFLICT (kc_wpid, kc_ckid, kc_scph) DO UPDATE SET kc_sl = ck_balance.kc_sl + excluded.kc_sl, kc_je = ck_balance.kc_je + excluded.kc_je;
+END;
