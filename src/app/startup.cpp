@@ -87,6 +87,15 @@ bool Client::start()
     // what we wait for rather than leaving the screen blank.
     ShowWait(QStringLiteral("正在连接数据库，请稍候……"));
     DM->connected = Tool->Connect(&DM->connectError);
+    if (DM->connected) {
+        // A database an earlier version made gets what this one adds, before anyone works on it.
+        try {
+            SchemaInstaller(DM->adoc).upgrade();
+        } catch (const Error& e) {
+            DM->connected = false;
+            DM->connectError = e.text();
+        }
+    }
     HideWait();
     if (!DM->connected) {
         // The box says why in one line; the log keeps the whole text and where we tried.

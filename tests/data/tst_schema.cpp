@@ -5,6 +5,7 @@
 #include <QtTest>
 
 using namespace pm;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -64,6 +65,40 @@ private slots:
         // Tree flags agree with the rows beneath them.
         QCOMPARE(db.scalar(QStringLiteral(
             "select count(*) from JC_WPINFO p where p.wp_xjcs <> (select count(*) from JC_WPINFO c where c.wp_sjbm=p.wp_ccbm)")).toInt(), 0);
+    }
+
+    // A database an earlier version made has no stock balances: the first start adds them,
+    // filled from its lines, and the triggers keep them from then on.
+    void upgradeAddsTheStockBalances()
+    {
+        test::TestDb t(true);
+        Db& db = t.db();
+        const bool lite = db.backend() == Backend::SQLite;
+        const QStringList old = lite
+            ? QStringList{u"drop trigger tr_dbjlsub_balance_ins"_s, u"drop trigger tr_dbjlsub_balance_del"_s,
+                          u"drop trigger tr_dbjlsub_balance_upd"_s, u"drop trigger tr_dbjl_balance_ins"_s,
+                          u"drop trigger tr_dbjl_balance_del"_s, u"drop trigger tr_dbjl_balance_upd"_s}
+            : QStringList{u"drop trigger tr_dbjlsub_balance on dbjlsub"_s, u"drop trigger tr_dbjl_balance on dbjl"_s,
+                          u"drop function ck_balance_lines()"_s, u"drop function ck_balance_header()"_s};
+        for (const QString& s : old + QStringList{u"drop index ix_dbjlsub_wp_fg"_s, u"drop table ck_balance"_s})
+            db.execCount(s);
+        db.execCount(u"insert into dbjl (ID, DJLX, ckid, djbh) values (901, 13, 1, 'U1'), (902, 23, 1, 'U2'), (903, 13, null, 'U3')"_s);
+        db.execCount(u"insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj, sub_scph) values "
+                     "(901, 5, 10, 1, 2.5, 'A'), (901, 5, 4, 1, 3, null), (902, 5, 3, -1, 2.5, 'A'), (903, 5, 7, 1, 1, 'A')"_s);
+
+        QVERIFY(SchemaInstaller(db).upgrade());
+        const auto balances = [&] {
+            QStringList out;
+            QSqlQuery q = db.exec(u"select kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je from ck_balance order by kc_scph"_s);
+            while (q.next())
+                out << u"%1/%2/%3/%4/%5"_s.arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toString())
+                           .arg(q.value(3).toDouble()).arg(q.value(4).toDouble());
+            return out;
+        };
+        QCOMPARE(balances(), (QStringList{u"5/1//4/12"_s, u"5/1/A/7/17.5"_s}));
+        QVERIFY(!SchemaInstaller(db).upgrade());
+        db.execCount(u"insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj, sub_scph) values (902, 5, 2, -1, 2.5, 'A')"_s);
+        QCOMPARE(balances(), (QStringList{u"5/1//4/12"_s, u"5/1/A/5/12.5"_s}));
     }
 
     void bothBackendsHaveTheSameColumns()

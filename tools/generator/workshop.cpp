@@ -1,6 +1,7 @@
 #include "workshop.h"
 
 #include "data/objects/issues.h"
+#include "data/schema/installer.h"
 #include "invariants.h"
 #include "platform/core/error.h"
 
@@ -109,11 +110,7 @@ public:
         step(u"索引"_s, indexes.size());
         for (const QString& ddl : triggers)
             db_.execCount(ddl);
-        step(u"库存余额"_s, db_.execCount(
-            u"insert into ck_balance (kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je) "
-            "select s.sub_wpid, h.ckid, coalesce(s.sub_scph, ''), sum(coalesce(s.sub_wpsl * s.sub_fg, 0)), "
-            "sum(coalesce(s.sub_wpsl * s.sub_fg * s.sub_cbj, 0)) from dbjlsub s join dbjl h on h.ID = s.sub_id "
-            "where h.ckid is not null and s.sub_wpid is not null group by s.sub_wpid, h.ckid, coalesce(s.sub_scph, '')"_s));
+        step(u"库存余额"_s, db_.execCount(SchemaInstaller::fillBalances()));
         // Statistics for the rows just written, so the roll-ups, the checks below and the
         // client's first statements are planned for what the tables now hold.
         for (const QString& t : {u"JC_WPINFO"_s, u"JC_GXGY"_s, u"JC_GXDEINFO"_s, u"JC_WHDEINFO"_s, u"JC_RYINFO"_s, u"SC_RWD"_s,

@@ -110,7 +110,8 @@ void DatabaseBackup::requireSystemTables(const QString& file, const QStringList&
     const QSet<QString> have(present.begin(), present.end());
     QStringList missing;
     for (const QString& t : SchemaInstaller::tableNames())
-        if (!have.contains(t))
+        // Backups made before the stock balances lack them: they are rebuilt from the lines.
+        if (!have.contains(t) && t != QLatin1String("ck_balance"))
             missing << t;
     if (!missing.isEmpty())
         throw BackupError(BackupError::NotABackup, QStringLiteral("tables missing from %1: %2").arg(file, missing.join(QLatin1Char(' '))));
@@ -120,6 +121,7 @@ void DatabaseBackup::restore(const QString& file)
 {
     check(file);
     replace(file);
+    SchemaInstaller(db_).upgrade();
 }
 
 // PostgreSQL ------------------------------------------------------------------------------

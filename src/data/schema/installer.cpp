@@ -92,6 +92,39 @@ int SchemaInstaller::loadDemo()
     return n;
 }
 
+QString SchemaInstaller::fillBalances()
+{
+    return QStringLiteral(
+        "insert into ck_balance (kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je) "
+        "select s.sub_wpid, h.ckid, coalesce(s.sub_scph, ''), sum(coalesce(s.sub_wpsl * s.sub_fg, 0)), "
+        "sum(coalesce(s.sub_wpsl * s.sub_fg * s.sub_cbj, 0)) from dbjlsub s join dbjl h on h.ID = s.sub_id "
+        "where h.ckid is not null and s.sub_wpid is not null group by s.sub_wpid, h.ckid, coalesce(s.sub_scph, '')");
+}
+
+bool SchemaInstaller::upgrade()
+{
+    const auto lacksBalances = [this] {
+        const QStringList tables = db_.tableNames();
+        return tables.contains(QStringLiteral("dbjlsub")) && !tables.contains(QStringLiteral("ck_balance"));
+    };
+    if (!lacksBalances())
+        return false;
+    Transaction tx(db_);
+    // Two clients starting at once: the second finds the work done.
+    db_.lockKey(QStringLiteral("schema.upgrade"));
+    if (!lacksBalances())
+        return false;
+    const QString script = resource(db_.backend() == Backend::SQLite ? QStringLiteral("sqlite.sql") : QStringLiteral("postgres.sql"));
+    const qsizetype from = script.indexOf(QStringLiteral("-- ===================== stock balances"));
+    if (from < 0)
+        throw Error(QStringLiteral("错误:脚本中缺少库存余额部分"));
+    for (const QString& s : statements(script.mid(from)))
+        db_.execCount(s);
+    db_.execCount(fillBalances());
+    tx.commit();
+    return true;
+}
+
 bool CreateEmbeddedDatabase(const QString& file, QString* error)
 {
     // Built under another name and renamed when complete: a failure leaves no half database

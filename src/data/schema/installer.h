@@ -21,6 +21,11 @@ public:
     Result create(bool withDemo);
     // Loads only the demo rows, into a database created by create(false).
     int loadDemo();
+    // Brings a database made by an earlier version up to the scripts: the stock balances and
+    // their triggers, filled from the lines. All or nothing; false when there was nothing to do.
+    bool upgrade();
+    // The statement that sums every line into its balance row.
+    static QString fillBalances();
 
     // Splits a script into statements: ';' ends a statement at the end of a line; '--' lines go.
     static QStringList statements(const QString& script);
