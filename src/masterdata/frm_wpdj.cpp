@@ -301,6 +301,7 @@ void Tfrm_wpdj::save()
         item->setWP_MC(r.asString(QStringLiteral("WP_MC")));
         item->setWP_XH(r.asString(QStringLiteral("WP_XH")).trimmed());
         item->setWP_GG(r.asString(QStringLiteral("WP_GG")).trimmed());
+        item->setWP_BZ(r.asString(QStringLiteral("WP_BZ")));
         item->setWP_JLDW(r.asString(QStringLiteral("WP_JLDW")).trimmed());
         item->setWP_SJBM(r.asString(QStringLiteral("WP_SJBM")));
         item->setWP_RGFY(r.asDouble(QStringLiteral("WP_RGFY")));

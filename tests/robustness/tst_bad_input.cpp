@@ -1,24 +1,40 @@
 // Awkward input, the same on both databases: whatever a user types or pastes into an entry
 // field is either stored exactly as the field shows it or refused in words with nothing
-// written. The master data windows are typed into; the stock note goes through the store
-// function its screen calls.
+// written. The entry windows are typed into as a user does; the stock note goes through the
+// store function its screen calls.
+#include "app/shell/commands.h"
 #include "data/objects/stocknote.h"
+#include "inventory/frm_whckd.h"
 #include "inventory/stockfixture.h"
-#include "objects_production/prodfixture.h"
+#include "inventory/ww_register.h"
 #include "masterdata/frm_ckdj.h"
 #include "masterdata/frm_ckinfo.h"
+#include "masterdata/frm_gxinfo.h"
+#include "masterdata/frm_khinfo.h"
+#include "masterdata/frm_wpfl.h"
+#include "masterdata/frm_wpsel.h"
+#include "objects_production/prodfixture.h"
+#include "platform/core/dataset.h"
 #include "platform/core/fieldlimits.h"
 #include "platform/core/querybuilder.h"
+#include "platform/widgets/datagrid.h"
+#include "production/frm_bjjgk.h"
+#include "production/register_production.h"
 #include "support/controls.h"
 #include "support/modalscript.h"
 #include "support/screenenv.h"
 #include "wages/frm_jqgzp1.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QGuiApplication>
+#include <QSet>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 
 using namespace pm;
 using namespace pm::test;
@@ -28,7 +44,8 @@ namespace {
 struct Awkward {
     const char* name;
     QString text;
-    bool paste = false;   // pasted with Ctrl+V rather than typed
+    bool paste = false;     // pasted with Ctrl+V rather than typed
+    bool refused = false;   // told in words, nothing written
 };
 
 // What people type: the limits of the field are added by each test.
@@ -62,49 +79,382 @@ void pasteInto(QLineEdit* e, const QString& text)
     QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
 }
 
+// An entry window reached the way a user reaches it: open() shows it modally, its text fields
+// are typed into, rest() sets what else it needs, and its save button is pressed.
+struct EntryWindow {
+    const char* name;
+    const char* dialog;   // object name of the entry window
+    const char* save;     // its save button
+    const char* table;    // where a saved row lands, with ID and the fields as columns
+    QList<const char*> fields;
+    QList<const char*> numbers;   // number fields, holding 10 unless one is tried
+    std::function<void(QDialog*)> rest;
+    QStringList savedSays;   // what the window says when it saved
+    std::function<void(ModalScript&)> open;   // may answer the windows on the way there
+};
+
+bool named(const QList<const char*>& names, const char* name)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char* n) { return qstrcmp(n, name) == 0; });
+}
+
+// Types v into one field of the window (plain unique texts into the others) and saves: either
+// stored as the field showed it, one row more, or refused in words with nothing written. A
+// number field is read back as a number.
+void enterTexts(ScreenEnv& env, const EntryWindow& win, const char* field, const Awkward& v, bool number = false)
+{
+    static int k = 0;
+    ++k;
+    QStringList shown;
+    QList<const char*> fields = win.fields + win.numbers;
+    if (!named(fields, field))
+        fields.append(field);
+    const auto isNumber = [&](const char* name) { return named(win.numbers, name) || (number && qstrcmp(name, field) == 0); };
+    ModalScript modal;
+    modal.on(QLatin1String(win.dialog), [&](QDialog* d) {
+        d->activateWindow();   // focus moves as it does for a user
+        QTest::qWaitForWindowActive(d);
+        for (const char* name : fields) {
+            auto* e = child<QLineEdit>(d, name);
+            const bool it = qstrcmp(name, field) == 0;
+            const QString text = it ? v.text : isNumber(name) ? QStringLiteral("10") : QStringLiteral("P%1").arg(k);
+            if (v.paste && it)
+                pasteInto(e, text);
+            else
+                typeInto(e, text);
+            shown << e->text();
+        }
+        if (win.rest)
+            win.rest(d);
+        // Pressed with the mouse, so the box typed into last is left as a user leaves it.
+        QTest::mouseClick(child<QPushButton>(d, win.save), Qt::LeftButton);
+        if (d->result() != QDialog::Accepted)
+            d->reject();
+        return d->result();
+    });
+    env.msgs().clear();
+    const QString table = QLatin1String(win.table);
+    const int before = count(env.db(), QStringLiteral("select count(*) from ") + table);
+    QSet<int> had;
+    for (QSqlQuery r = env.db().exec(QStringLiteral("select ID from ") + table); r.next();)
+        had.insert(r.value(0).toInt());
+    win.open(modal);
+    const QString what = QStringLiteral("%1 in %2.%3: %4 [%5]")
+                             .arg(QLatin1String(v.name), QLatin1String(win.name), QLatin1String(field),
+                                  env.msgs().texts().join(u'|'), shown.join(u'|'));
+    QVERIFY2(modal.shown.contains(QLatin1String(win.dialog)), qPrintable(what));
+    for (const QString& s : shown)
+        QVERIFY2(!hasLoneSurrogate(s), qPrintable(what));
+    const int after = count(env.db(), QStringLiteral("select count(*) from ") + table);
+    QVERIFY2((after == before) == v.refused, qPrintable(what));
+    if (v.refused) {
+        const QStringList said = env.msgs().texts();
+        QVERIFY2(said.size() == 1 && said[0].startsWith(q8("错误:")) && said[0].size() > 3, qPrintable(what));
+        return;
+    }
+    QVERIFY2(after == before + 1, qPrintable(what));
+    QVERIFY2(env.msgs().texts() == win.savedSays, qPrintable(what));
+    QStringList columns;
+    for (const char* name : fields)
+        columns << QLatin1String(name);
+    QSqlQuery q = env.db().exec(QStringLiteral("select ID, %1 from %2").arg(columns.join(u','), table));
+    while (q.next() && had.contains(q.value(0).toInt())) {
+    }
+    QVERIFY2(q.isValid(), qPrintable(what));
+    for (int c = 0; c < fields.size(); ++c) {
+        bool parsed = false;
+        const double n = shown[c].toDouble(&parsed);
+        if (isNumber(fields[c]))
+            QVERIFY2((parsed || shown[c].isEmpty()) && std::abs(toNumber(q.value(c + 1)) - n) <= 0.00005,   // four decimals kept
+                     qPrintable(what + QStringLiteral(" stored as ") + q.value(c + 1).toString()));
+        else
+            QVERIFY2(q.value(c + 1).toString() == shown[c], qPrintable(what + QStringLiteral(" stored as ") + q.value(c + 1).toString()));
+    }
+}
+
+constexpr int kSheetItem = 20;
+
+// An item with a route of one step, for the task sheet to be made for.
+void addTaskSheetItem(Db& db)
+{
+    addProcess(db, QStringLiteral("C01"), q8("车"));
+    addRoute(db, 10, q8("一道工序"));
+    addStep(db, 101, 10, QStringLiteral("C01"), 1, 0.5);
+    db.execCount(QStringLiteral("insert into JC_WPINFO(ID, WP_NO, WP_MC, WP_CCBM, WP_SJBM, WP_CS, WP_XJCS, WP_SFXJ, wp_gyid, "
+                                "wp_dywpid, wp_yl) values(?,'LJ-020',?,'0000100020','00001',2,0,'',10,0,0)"),
+                 {kSheetItem, q8("中间轴")});
+}
+
+// "生产任务单制订": the item chosen in its picker, dates set, "确定更改" pressed.
+EntryWindow taskSheet()
+{
+    return {"task sheet", "Tfrm_scrwddj", "BitBtn1", "SC_RWD", {"RWDH", "scph"}, {"JLSL"},
+            [](QDialog* d) {
+                ModalScript picker;
+                picker.on(QStringLiteral("Tfrm_wpsel"), [](QDialog* p) {
+                    auto* s = static_cast<Tfrm_wpsel*>(p);
+                    s->search(QStringLiteral("LJ-020"));
+                    s->dt_wpsel->locate(QStringLiteral("ID"), kSheetItem);
+                    s->choose();
+                    return p->result();
+                });
+                d->findChild<QToolButton*>(QStringLiteral("btn_wp"))->click();
+                child<QDateTimeEdit>(d, "JLKSRQ")->setDate(QDate(2024, 3, 4));
+                child<QDateTimeEdit>(d, "JLJSRQ")->setDate(QDate(2024, 3, 20));
+            },
+            {q8("保存成功!!!")},
+            [](ModalScript&) {
+                // The earlier sheets done, so the item has no other open sheet to warn about;
+                // the outsourced note's sheet stays open.
+                DM->adoc.execCount(QStringLiteral("update SC_RWD set wgzt=1 where ID<>900"));
+                QVERIFY(ExecuteCommand(QStringLiteral("act_scrwdzd")));
+            }};
+}
+
+// An outsourced process with a line of the task sheet waiting for it, for the outsourced note.
+void addOutsourcedLine(Db& db)
+{
+    db.execCount(QStringLiteral("insert into JC_GXINFO(GXBH, GXMC, whf) values('W01',?,1)"), {q8("热处理")});
+    db.execCount(QStringLiteral("insert into JC_RYINFO(rybh, ryxm, iswxdwf) values('U01',?,1)"), {q8("外协厂")});
+    db.execCount(QStringLiteral("insert into JC_WPINFO(ID, WP_NO, WP_MC, WP_CCBM, WP_SJBM, WP_CS, WP_XJCS, WP_SFXJ) "
+                                "values(21,'LJ-021',?,'0000100021','00001',2,0,'')"),
+                 {q8("齿轮轴")});
+    db.execCount(QStringLiteral("insert into SC_RWD(ID, RWDH, XDRQ, WPID, JLSL, JLKSRQ, JLJSRQ, ZT, wgzt, scph) "
+                                "values(900,'RW900',?,21,10,?,?,0,0,'P-9')"),
+                 {kDay, kDay, kDay});
+    db.execCount(QStringLiteral("insert into SC_RWDSUB(ID, SUB_FID, SUB_GXBH, SUB_ZT, SUB_WHF, SUB_JSFS, SUB_RWDH, sub_wpid, "
+                                "sub_jgxh, SUB_JLSL, SUB_TLSL, SUB_ZPSL) values(912,900,'W01',0,1,0,'RW900',21,1,10,0,0)"));
+    Tfrm_whckd::SetLinePicker([](QWidget*, const QString&) { return std::optional<QList<int>>(QList<int>{912}); });
+}
+
+// "委外出库单": the outside unit and process set, "快选" proposing the waiting line, "保存" pressed.
+EntryWindow outsourcedNote()
+{
+    return {"outsourced note", "Tfrm_whckd", "btn_bc", "WH_LL", {"DJBH", "BZ", "THY", "ZDY", "FHY"}, {},
+            [](QDialog* d) {
+                typeInto(child<QLineEdit>(d, "DWMC"), q8("外协厂"));
+                DataSet& h = *static_cast<Tfrm_whckd*>(d)->dt_lld();
+                h.edit();
+                h.setValue(QStringLiteral("GXBH"), QStringLiteral("W01"));
+                h.post();
+                child<QDateEdit>(d, "jhrq")->setDate(kDay.addDays(5));
+                click(d, "btn_kx");
+            },
+            {q8("保存成功!!!")},
+            [](ModalScript&) {
+                // The line waits again for each note.
+                DM->adoc.execCount(QStringLiteral("delete from SC_LLD"));
+                DM->adoc.execCount(QStringLiteral("update SC_RWDSUB set SUB_TLSL=0 where ID=912"));
+                QVERIFY(ExecuteCommand(QStringLiteral("act_whck")));
+            }};
+}
+
+// "部件加工卡--生产计划": "新增" on the work screen opens the card, which gets the demo shaft,
+// its route and first process before "保存".
+EntryWindow card()
+{
+    return {"card", "Tfrm_bjjgk", "btn_post", "GX_GXJG", {"SC_QFR"}, {"SC_JHSL"},
+            [](QDialog* d) {
+                DataSet* ds = static_cast<Tfrm_bjjgk*>(d)->dt_bjjg();
+                ds->setValue(QStringLiteral("wpid"), 6);
+                ds->setValue(QStringLiteral("gyid"), 2);
+                ds->setValue(QStringLiteral("SC_JSFS"), q8("计件"));
+                ds->post();
+                auto* gx = child<QComboBox>(d, "gxbh");
+                gx->setCurrentIndex(gx->findData(QStringLiteral("01")));
+                emit gx->activated(gx->currentIndex());
+            },
+            {q8("保存成功")},
+            [](ModalScript& m) {
+                m.on(QStringLiteral("Tfrm_scbjjgkgl"), [](QDialog* d) {
+                    click(d, "btn_add");
+                    return int(QDialog::Rejected);
+                });
+                QVERIFY(ExecuteCommand(QStringLiteral("act_scjl")));
+            }};
+}
+
+QList<Awkward> itemNumbers()
+{
+    return {
+        {"not a number", QStringLiteral("abc")},
+        {"exponent", QStringLiteral("1e308")},
+        {"more decimals than kept", QStringLiteral("1.123456")},
+        {"negative", QStringLiteral("-5"), false, true},
+        {"wildcards", QStringLiteral("1%_")},
+    };
+}
+
+QList<Awkward> cardNumbers()
+{
+    return {
+        {"not a number", QStringLiteral("abc"), false, true},
+        {"more decimals than kept", QStringLiteral("1.123456")},
+        {"negative", QStringLiteral("-5"), false, true},
+    };
+}
+
+QList<Awkward> sheetNumbers()
+{
+    return {
+        {"not a number", QStringLiteral("abc"), false, true},
+        {"more decimals than kept", QStringLiteral("1.123456")},
+        {"negative", QStringLiteral("-5"), false, true},
+    };
+}
+
 } // namespace
 
 class TstBadInput : public QObject {
     Q_OBJECT
 private slots:
-    // The warehouse window: each field gets each awkward text while the other holds a plain one.
-    void warehouseWindow()
+    void initTestCase()
     {
-        ScreenEnv env;
-        Tfrm_ckinfo w;
-        w.openList();
+        RegisterProductionScreens();
+        RegisterOutsourcingScreens();
+    }
+    void cleanupTestCase() { Tfrm_whckd::SetLinePicker({}); }
+
+    // The entry windows, opened as a user opens them: each text field gets each awkward text
+    // while the others hold plain ones.
+    void entryTexts()
+    {
+        ScreenEnv env(QStringList{QStringLiteral("wpzl"), QStringLiteral("dwzl"), QStringLiteral("ckzl"), QStringLiteral("scrwdzd"),
+                                  QStringLiteral("whck")});
+        addTaskSheetItem(env.db());
+        addOutsourcedLine(env.db());
+        const QList<EntryWindow> windows{
+            taskSheet(),
+            outsourcedNote(),
+            {"warehouse", "frm_ckdj", "btn_save", "JC_CKINFO", {"CK_NO", "CK_MC"}, {}, {}, {q8("保存成功")},
+             [](ModalScript&) {
+                 Tfrm_ckinfo w;
+                 w.openList();
+                 trigger(&w, "act_add");
+             }},
+            {"unit", "frm_khinfo1", "btn_save", "JC_DWINFO", {"dw_no", "dw_mc", "dw_lxr", "dw_lxdh"}, {},
+             [](QDialog* d) {
+                 auto* lx = child<QComboBox>(d, "dw_lx");
+                 lx->setCurrentIndex(lx->findData(QStringLiteral("G")));
+             },
+             {},
+             [](ModalScript&) {
+                 Tfrm_khinfo w;
+                 trigger(&w, "act_add");
+             }},
+            {"item", "Tfrm_wpdj", "bt_save", "JC_WPINFO", {"WP_NO", "WP_MC", "WP_XH", "WP_GG", "WP_BZ", "wp_fzdw"}, {}, {}, {},
+             [](ModalScript&) {
+                 Tfrm_wpfl w(nullptr, 0);
+                 trigger(&w, "act_add");
+             }},
+        };
         QList<Awkward> values = awkwardTexts();
-        values.append({"over-long", QString(40, QChar(0x957F))});
+        values.append({"over-long", QString(80, QChar(0x957F))});
+        for (const EntryWindow& win : windows)
+            for (const char* field : win.fields)
+                for (const Awkward& v : values) {
+                    enterTexts(env, win, field, v);
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+    }
+
+    // Number fields: what the field lets through is stored as shown or refused in words.
+    void entryNumbers()
+    {
+        ScreenEnv env(QStringList{QStringLiteral("wpzl"), QStringLiteral("scrwdzd")});
+        addTaskSheetItem(env.db());
+        const EntryWindow item{"item", "Tfrm_wpdj", "bt_save", "JC_WPINFO", {"WP_NO", "WP_MC"}, {}, {}, {}, [](ModalScript&) {
+                                   Tfrm_wpfl w(nullptr, 0);
+                                   trigger(&w, "act_add");
+                               }};
+        const struct {
+            EntryWindow win;
+            const char* field;
+            QList<Awkward> values;
+        } cases[] = {
+            {item, "wp_dj", itemNumbers()},
+            {item, "wp_yl", itemNumbers()},
+            {taskSheet(), "JLSL", sheetNumbers()},
+        };
+        for (const auto& c : cases)
+            for (const Awkward& v : c.values) {
+                enterTexts(env, c.win, c.field, v, true);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+    }
+
+    // The card's texts and planned quantity, on the demo workshop the card needs.
+    void cardEntry()
+    {
+        ScreenEnvOptions o;
+        o.permissions = {};
+        o.demo = true;
+        ScreenEnv env(o);
+        QList<Awkward> values = awkwardTexts();
+        values.append({"over-long", QString(80, QChar(0x957F))});
+        for (const Awkward& v : values) {
+            enterTexts(env, card(), "SC_QFR", v);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        for (const Awkward& v : cardNumbers()) {
+            enterTexts(env, card(), "SC_JHSL", v);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // "工序信息": a new row typed into the grid and posted; code, name and part each get each
+    // awkward text.
+    void processGrid()
+    {
+        ScreenEnv env(QStringList{QStringLiteral("gxxx")});
+        env.db().execCount(QStringLiteral("insert into JC_GXINFO(GXBH, GXMC, gzmc, ljmc, xsgz, whf) values('01',?,?,'',0,0)"),
+                           {q8("下料"), q8("车工")});
+        QList<Awkward> values = awkwardTexts();
+        values.append({"over-long", QString(80, QChar(0x957F))});
+        values.append({"short code of awkward characters", q8("9'%_\\")});
         int k = 0;
-        for (const char* field : {"CK_NO", "CK_MC"}) {
-            for (const Awkward& v : values) {
+        for (const char* field : {"GXBH", "GXMC", "ljmc"}) {
+            const auto limit = InstalledFieldCatalogue().find(QStringLiteral("JC_GXINFO"), QLatin1String(field));
+            QVERIFY2(limit && limit->length > 0, field);
+            for (Awkward v : values) {
                 ++k;
-                QString shown[2];
-                ModalScript modal;
-                modal.on(QStringLiteral("frm_ckdj"), [&](QDialog* d) {
-                    for (const char* name : {"CK_NO", "CK_MC"}) {
-                        auto* e = child<QLineEdit>(d, name);
-                        const QString text = qstrcmp(name, field) == 0 ? v.text : QStringLiteral("P%1").arg(k);
-                        if (v.paste && qstrcmp(name, field) == 0)
-                            pasteInto(e, text);
-                        else
-                            typeInto(e, text);
-                        shown[qstrcmp(name, "CK_MC") == 0] = e->text();
-                    }
-                    click(d, "btn_save");
-                    return d->result();
-                });
+                // A cell refuses what its column cannot hold and keeps what it had; a row
+                // without its code or name is not stored.
+                const bool tooLong = v.text.toUcs4().size() > limit->length;
+                v.refused = tooLong && qstrcmp(field, "ljmc") != 0;
                 env.msgs().clear();
-                const int before = count(env.db(), QStringLiteral("select count(*) from JC_CKINFO"));
-                trigger(&w, "act_add");
-                const QString what = QStringLiteral("%1 in %2: %3").arg(QLatin1String(v.name), QLatin1String(field), env.msgs().texts().join(u'|'));
-                QVERIFY2(!hasLoneSurrogate(shown[0]) && !hasLoneSurrogate(shown[1]), qPrintable(what));
-                QCOMPARE(env.msgs().texts(), QStringList{QStringLiteral("保存成功")});
-                QCOMPARE(count(env.db(), QStringLiteral("select count(*) from JC_CKINFO")), before + 1);
-                QSqlQuery q = env.db().exec(QStringLiteral("select CK_NO, CK_MC from JC_CKINFO where ID=?"),
-                                            {env.db().scalar(QStringLiteral("select max(ID) from JC_CKINFO"))});
-                QVERIFY(q.next());
-                QVERIFY2(q.value(0).toString() == shown[0] && q.value(1).toString() == shown[1], qPrintable(what));
+                Tfrm_gxinfo f(nullptr, 0);
+                auto* grid = child<DataGrid>(&f, "grd_gx");
+                QVERIFY(f.dt_gz()->locate(QStringLiteral("gzmc"), q8("车工")));
+                trigger(&f, "nav_insert");
+                const int row = f.dt_gx()->currentRow();
+                QStringList shown;
+                for (const char* name : {"GXBH", "GXMC", "ljmc"}) {
+                    const int col = grid->columnOf(QLatin1String(name));
+                    QVERIFY(col >= 0);
+                    const QModelIndex at = grid->dataModel()->index(row, col);
+                    grid->dataModel()->setData(at, qstrcmp(name, field) == 0 ? v.text : QStringLiteral("%1").arg(k + 10), Qt::EditRole);
+                    shown << at.data(Qt::EditRole).toString();
+                }
+                const int before = count(env.db(), QStringLiteral("select count(*) from JC_GXINFO"));
+                trigger(&f, "nav_post");
+                const QString what = QStringLiteral("%1 in %2: %3 [%4]").arg(QLatin1String(v.name), QLatin1String(field),
+                                                                              env.msgs().texts().join(u'|'), shown.join(u'|'));
+                const int after = count(env.db(), QStringLiteral("select count(*) from JC_GXINFO"));
+                QVERIFY2((after == before) == v.refused, qPrintable(what));
+                QVERIFY2(!tooLong || (env.msgs().texts().value(0).startsWith(q8("错误:")) && shown.indexOf(v.text) < 0), qPrintable(what));
+                if (v.refused) {
+                    QVERIFY2(!env.msgs().texts().isEmpty() && env.msgs().texts()[0].size() > 3, qPrintable(what));
+                    continue;
+                }
+                QSqlQuery q = env.db().exec(QStringLiteral("select GXBH, GXMC, ljmc from JC_GXINFO where GXBH=?"), {shown[0]});
+                QVERIFY2(q.next(), qPrintable(what));
+                for (int c = 0; c < 3; ++c)
+                    QVERIFY2(q.value(c).toString() == shown[c], qPrintable(what + QStringLiteral(" stored as ") + q.value(c).toString()));
             }
         }
     }
