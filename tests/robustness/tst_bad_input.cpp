@@ -4,13 +4,18 @@
 // store function its screen calls.
 #include "app/shell/commands.h"
 #include "data/objects/stocknote.h"
+#include "inventory/frm_stocknote.h"
 #include "inventory/frm_whckd.h"
+#include "inventory/register_inventory.h"
 #include "inventory/stockfixture.h"
 #include "inventory/ww_register.h"
 #include "masterdata/frm_ckdj.h"
 #include "masterdata/frm_ckinfo.h"
+#include "masterdata/frm_dhdjgla.h"
+#include "masterdata/frm_dhgla.h"
 #include "masterdata/frm_gxinfo.h"
 #include "masterdata/frm_khinfo.h"
+#include "masterdata/frm_ryinfo.h"
 #include "masterdata/frm_wpfl.h"
 #include "masterdata/frm_wpsel.h"
 #include "objects_production/prodfixture.h"
@@ -30,9 +35,11 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QGuiApplication>
+#include <QRadioButton>
 #include <QSet>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
 
@@ -91,6 +98,7 @@ struct EntryWindow {
     std::function<void(QDialog*)> rest;
     QStringList savedSays;   // what the window says when it saved
     std::function<void(ModalScript&)> open;   // may answer the windows on the way there
+    const char* key = "ID";   // the table's row id
 };
 
 bool named(const QList<const char*>& names, const char* name)
@@ -136,7 +144,8 @@ void enterTexts(ScreenEnv& env, const EntryWindow& win, const char* field, const
     const QString table = QLatin1String(win.table);
     const int before = count(env.db(), QStringLiteral("select count(*) from ") + table);
     QSet<int> had;
-    for (QSqlQuery r = env.db().exec(QStringLiteral("select ID from ") + table); r.next();)
+    const QString key = QLatin1String(win.key);
+    for (QSqlQuery r = env.db().exec(QStringLiteral("select %1 from %2").arg(key, table)); r.next();)
         had.insert(r.value(0).toInt());
     win.open(modal);
     const QString what = QStringLiteral("%1 in %2.%3: %4 [%5]")
@@ -157,7 +166,7 @@ void enterTexts(ScreenEnv& env, const EntryWindow& win, const char* field, const
     QStringList columns;
     for (const char* name : fields)
         columns << QLatin1String(name);
-    QSqlQuery q = env.db().exec(QStringLiteral("select ID, %1 from %2").arg(columns.join(u','), table));
+    QSqlQuery q = env.db().exec(QStringLiteral("select %1, %2 from %3").arg(key, columns.join(u','), table));
     while (q.next() && had.contains(q.value(0).toInt())) {
     }
     QVERIFY2(q.isValid(), qPrintable(what));
@@ -274,6 +283,58 @@ EntryWindow card()
             }};
 }
 
+// Opens "入库单" on a new other stock-in note and gives it the first unit and an item line
+// chosen in the catalogue, 4 of it at 2.5.
+StockNoteScreen* startStockNote(QDialog* d)
+{
+    auto* f = static_cast<StockNoteScreen*>(d);
+    auto* unit = child<QLineEdit>(d, "dw_mc");
+    typeInto(unit, q8("客户甲"));
+    QTest::keyClick(unit, Qt::Key_Return);
+    f->dt_wpjlsub()->append();
+    ModalScript picker;
+    picker.on(QStringLiteral("Tfrm_wpfl"), [](QDialog* p) {
+        static_cast<Tfrm_wpfl*>(p)->dt_wpinfo->locate(QStringLiteral("ID"), kGauge);
+        return int(QDialog::Accepted);
+    });
+    f->grid()->clickButton(f->grid()->columnOf(QStringLiteral("wp_mc")));
+    f->dt_wpjlsub()->setValue(QStringLiteral("sub_wpsl"), 4);
+    f->dt_wpjlsub()->setValue(QStringLiteral("sub_wpdj"), 2.5);
+    return f;
+}
+
+// "入库单", the other stock-in note: its header texts.
+EntryWindow stockInNote()
+{
+    return {"stock note", "Tfrm_qtrkdgl", "btn_bc", "dbjl", {"djbh", "bz", "zdr"}, {},
+            [](QDialog* d) { startStockNote(d); },
+            {q8("保存成功!!!")},
+            [](ModalScript&) { QVERIFY(ExecuteCommand(QStringLiteral("act_rkd"))); }};
+}
+
+// "定额管理登记": "新增" on the task sheet's item in "定额管理", the process chosen, "确定" pressed.
+EntryWindow quota()
+{
+    return {"quota", "Tfrm_dhdjglA", "bt_ok", "JC_GXDEINFO", {}, {},
+            [](QDialog* d) {
+                ModalScript picker;
+                picker.on(QString(), [](QDialog* p) {
+                    auto* grid = p->findChild<DataGrid*>(QStringLiteral("dbg_list"));
+                    grid->dataSet()->locate(QStringLiteral("GXBH"), QStringLiteral("C01"));
+                    p->findChild<QPushButton*>(QStringLiteral("bt_sel"))->click();
+                    return p->result();
+                });
+                static_cast<Tfrm_dhdjglA*>(d)->bt_gx->click();
+            },
+            {q8("保存成功")},
+            [](ModalScript&) {
+                Tfrm_dhglA f;
+                f.tv_wp->setCurrentItem(f.nodeOf(kSheetItem));
+                f.bt_add->click();
+            },
+            "AUTOID"};
+}
+
 QList<Awkward> itemNumbers()
 {
     return {
@@ -312,6 +373,7 @@ private slots:
     {
         RegisterProductionScreens();
         RegisterOutsourcingScreens();
+        RegisterInventoryScreens();
     }
     void cleanupTestCase() { Tfrm_whckd::SetLinePicker({}); }
 
@@ -320,12 +382,14 @@ private slots:
     void entryTexts()
     {
         ScreenEnv env(QStringList{QStringLiteral("wpzl"), QStringLiteral("dwzl"), QStringLiteral("ckzl"), QStringLiteral("scrwdzd"),
-                                  QStringLiteral("whck")});
+                                  QStringLiteral("whck"), QStringLiteral("qtrkd")});
+        addStore(env.db());
         addTaskSheetItem(env.db());
         addOutsourcedLine(env.db());
         const QList<EntryWindow> windows{
             taskSheet(),
             outsourcedNote(),
+            stockInNote(),
             {"warehouse", "frm_ckdj", "btn_save", "JC_CKINFO", {"CK_NO", "CK_MC"}, {}, {}, {q8("保存成功")},
              [](ModalScript&) {
                  Tfrm_ckinfo w;
@@ -362,8 +426,12 @@ private slots:
     // Number fields: what the field lets through is stored as shown or refused in words.
     void entryNumbers()
     {
-        ScreenEnv env(QStringList{QStringLiteral("wpzl"), QStringLiteral("scrwdzd")});
+        ScreenEnv env(QStringList{QStringLiteral("wpzl"), QStringLiteral("scrwdzd"), QStringLiteral("jqgzde")});
         addTaskSheetItem(env.db());
+        // The category the task sheet's item sits in, so the quota tree shows the item.
+        env.db().execCount(QStringLiteral("insert into JC_WPINFO(ID, WP_NO, WP_MC, WP_CCBM, WP_SJBM, WP_CS, WP_XJCS, WP_SFXJ) "
+                                          "values(30,'LJ',?,'00001','00000',1,1,'*')"),
+                           {q8("零件")});
         const EntryWindow item{"item", "Tfrm_wpdj", "bt_save", "JC_WPINFO", {"WP_NO", "WP_MC"}, {}, {}, {}, [](ModalScript&) {
                                    Tfrm_wpfl w(nullptr, 0);
                                    trigger(&w, "act_add");
@@ -376,6 +444,7 @@ private slots:
             {item, "wp_dj", itemNumbers()},
             {item, "wp_yl", itemNumbers()},
             {taskSheet(), "JLSL", sheetNumbers()},
+            {quota(), "DJJE", itemNumbers()},
         };
         for (const auto& c : cases)
             for (const Awkward& v : c.values) {
@@ -406,57 +475,147 @@ private slots:
         }
     }
 
-    // "工序信息": a new row typed into the grid and posted; code, name and part each get each
-    // awkward text.
-    void processGrid()
+    // Windows edited in their grid: a new row typed in and posted, each column getting each
+    // awkward text. "工序信息" needs its code and name, "人员管理" (the workers) its number.
+    void gridRows()
     {
-        ScreenEnv env(QStringList{QStringLiteral("gxxx")});
+        ScreenEnv env(QStringList{QStringLiteral("gxxx"), QStringLiteral("ryxx")});
         env.db().execCount(QStringLiteral("insert into JC_GXINFO(GXBH, GXMC, gzmc, ljmc, xsgz, whf) values('01',?,?,'',0,0)"),
                            {q8("下料"), q8("车工")});
+        const struct {
+            const char* table;
+            QList<const char*> fields;   // the first finds the stored row
+            QList<const char*> optional;   // may stay empty
+            std::function<std::unique_ptr<QDialog>()> open;
+            const char* grid;
+        } windows[] = {
+            {"JC_GXINFO", {"GXBH", "GXMC", "ljmc"}, {"ljmc"},
+             [] {
+                 auto f = std::make_unique<Tfrm_gxinfo>(nullptr, 0);
+                 [&] { QVERIFY(f->dt_gz()->locate(QStringLiteral("gzmc"), q8("车工"))); }();
+                 return std::unique_ptr<QDialog>(std::move(f));
+             },
+             "grd_gx"},
+            {"JC_RYINFO", {"rybh", "ryxm"}, {"ryxm"},
+             [] {
+                 auto f = std::make_unique<Tfrm_ryinfo>();
+                 f->show();
+                 child<QRadioButton>(f.get(), "rb_zzry")->click();
+                 return std::unique_ptr<QDialog>(std::move(f));
+             },
+             "DBGrid1"},
+        };
         QList<Awkward> values = awkwardTexts();
         values.append({"over-long", QString(80, QChar(0x957F))});
         values.append({"short code of awkward characters", q8("9'%_\\")});
         int k = 0;
-        for (const char* field : {"GXBH", "GXMC", "ljmc"}) {
-            const auto limit = InstalledFieldCatalogue().find(QStringLiteral("JC_GXINFO"), QLatin1String(field));
-            QVERIFY2(limit && limit->length > 0, field);
-            for (Awkward v : values) {
-                ++k;
-                // A cell refuses what its column cannot hold and keeps what it had; a row
-                // without its code or name is not stored.
-                const bool tooLong = v.text.toUcs4().size() > limit->length;
-                v.refused = tooLong && qstrcmp(field, "ljmc") != 0;
-                env.msgs().clear();
-                Tfrm_gxinfo f(nullptr, 0);
-                auto* grid = child<DataGrid>(&f, "grd_gx");
-                QVERIFY(f.dt_gz()->locate(QStringLiteral("gzmc"), q8("车工")));
-                trigger(&f, "nav_insert");
-                const int row = f.dt_gx()->currentRow();
-                QStringList shown;
-                for (const char* name : {"GXBH", "GXMC", "ljmc"}) {
-                    const int col = grid->columnOf(QLatin1String(name));
-                    QVERIFY(col >= 0);
-                    const QModelIndex at = grid->dataModel()->index(row, col);
-                    grid->dataModel()->setData(at, qstrcmp(name, field) == 0 ? v.text : QStringLiteral("%1").arg(k + 10), Qt::EditRole);
-                    shown << at.data(Qt::EditRole).toString();
+        for (const auto& w : windows)
+            for (const char* field : w.fields) {
+                const auto limit = InstalledFieldCatalogue().find(QLatin1String(w.table), QLatin1String(field));
+                QVERIFY2(limit && limit->length > 0, field);
+                for (Awkward v : values) {
+                    ++k;
+                    // A cell refuses what its column cannot hold and keeps what it had; a row
+                    // without what it needs is not stored.
+                    const bool tooLong = v.text.toUcs4().size() > limit->length;
+                    v.refused = tooLong && !named(w.optional, field);
+                    env.msgs().clear();
+                    const std::unique_ptr<QDialog> f = w.open();
+                    auto* grid = child<DataGrid>(f.get(), w.grid);
+                    trigger(f.get(), "nav_insert");
+                    const int row = grid->dataSet()->currentRow();
+                    QStringList shown;
+                    for (const char* name : w.fields) {
+                        const int col = grid->columnOf(QLatin1String(name));
+                        QVERIFY(col >= 0);
+                        const QModelIndex at = grid->dataModel()->index(row, col);
+                        grid->dataModel()->setData(at, qstrcmp(name, field) == 0 ? v.text : QStringLiteral("%1").arg(k + 10), Qt::EditRole);
+                        shown << at.data(Qt::EditRole).toString();
+                    }
+                    const QString rows = QStringLiteral("select count(*) from ") + QLatin1String(w.table);
+                    const int before = count(env.db(), rows);
+                    trigger(f.get(), "nav_post");
+                    const QString what = QStringLiteral("%1 in %2.%3: %4 [%5]").arg(QLatin1String(v.name), QLatin1String(w.table), QLatin1String(field),
+                                                                                   env.msgs().texts().join(u'|'), shown.join(u'|'));
+                    const int after = count(env.db(), rows);
+                    QVERIFY2((after == before) == v.refused, qPrintable(what));
+                    QVERIFY2(!tooLong || (env.msgs().texts().value(0).startsWith(q8("错误:")) && shown.indexOf(v.text) < 0), qPrintable(what));
+                    if (v.refused) {
+                        QVERIFY2(!env.msgs().texts().isEmpty() && env.msgs().texts()[0].size() > 3, qPrintable(what));
+                        continue;
+                    }
+                    QStringList columns;
+                    for (const char* name : w.fields)
+                        columns << QLatin1String(name);
+                    QSqlQuery q = env.db().exec(QStringLiteral("select %1 from %2 where %3=?").arg(columns.join(u','), QLatin1String(w.table), columns[0]),
+                                                {shown[0]});
+                    QVERIFY2(q.next(), qPrintable(what));
+                    for (int c = 0; c < columns.size(); ++c)
+                        QVERIFY2(q.value(c).toString() == shown[c], qPrintable(what + QStringLiteral(" stored as ") + q.value(c).toString()));
                 }
-                const int before = count(env.db(), QStringLiteral("select count(*) from JC_GXINFO"));
-                trigger(&f, "nav_post");
-                const QString what = QStringLiteral("%1 in %2: %3 [%4]").arg(QLatin1String(v.name), QLatin1String(field),
-                                                                              env.msgs().texts().join(u'|'), shown.join(u'|'));
-                const int after = count(env.db(), QStringLiteral("select count(*) from JC_GXINFO"));
-                QVERIFY2((after == before) == v.refused, qPrintable(what));
-                QVERIFY2(!tooLong || (env.msgs().texts().value(0).startsWith(q8("错误:")) && shown.indexOf(v.text) < 0), qPrintable(what));
-                if (v.refused) {
-                    QVERIFY2(!env.msgs().texts().isEmpty() && env.msgs().texts()[0].size() > 3, qPrintable(what));
-                    continue;
-                }
-                QSqlQuery q = env.db().exec(QStringLiteral("select GXBH, GXMC, ljmc from JC_GXINFO where GXBH=?"), {shown[0]});
-                QVERIFY2(q.next(), qPrintable(what));
-                for (int c = 0; c < 3; ++c)
-                    QVERIFY2(q.value(c).toString() == shown[c], qPrintable(what + QStringLiteral(" stored as ") + q.value(c).toString()));
             }
-        }
+    }
+
+    // A line of "入库单": its batch and remark cells get each awkward text, its quantity and
+    // price cells what a user may type; stored as the cell shows it, or refused in words by
+    // the cell.
+    void stockNoteLine()
+    {
+        ScreenEnv env(QStringList{QStringLiteral("qtrkd")});
+        addStore(env.db());
+        QList<Awkward> texts = awkwardTexts();
+        texts.append({"over-long", QString(80, QChar(0x957F))});
+        const QList<Awkward> numbers{
+            {"more decimals than kept", QStringLiteral("1.123456")},
+            {"exponent", QStringLiteral("1e3")},
+            {"beyond the column", QStringLiteral("1e15"), false, true},
+        };
+        const struct {
+            const char* column;
+            QList<Awkward> values;
+            bool number;
+        } cells[] = {
+            {"sub_scph", texts, false},
+            {"sub_bz", texts, false},
+            {"sub_wpsl", numbers, true},
+            {"sub_wpdj", numbers, true},
+        };
+        for (const auto& c : cells)
+            for (Awkward v : c.values) {
+                if (!c.number) {
+                    const auto limit = InstalledFieldCatalogue().find(QStringLiteral("dbjlsub"), QLatin1String(c.column));
+                    QVERIFY2(limit && limit->length > 0, c.column);
+                    v.refused = v.text.toUcs4().size() > limit->length;
+                }
+                QString shown;
+                ModalScript modal;
+                modal.on(QStringLiteral("Tfrm_qtrkdgl"), [&](QDialog* d) {
+                    StockNoteScreen* f = startStockNote(d);
+                    const QModelIndex at = f->grid()->dataModel()->index(f->dt_wpjlsub()->currentRow(),
+                                                                         f->grid()->columnOf(QLatin1String(c.column)));
+                    f->grid()->dataModel()->setData(at, v.text, Qt::EditRole);
+                    shown = at.data(Qt::EditRole).toString();
+                    click(d, "btn_bc");
+                    if (d->result() != QDialog::Accepted)
+                        d->reject();
+                    return d->result();
+                });
+                env.msgs().clear();
+                const int before = count(env.db(), QStringLiteral("select count(*) from dbjlsub"));
+                QVERIFY(ExecuteCommand(QStringLiteral("act_rkd")));
+                const QString what = QStringLiteral("%1 in %2: %3 [%4]").arg(QLatin1String(v.name), QLatin1String(c.column),
+                                                                              env.msgs().texts().join(u'|'), shown);
+                // A cell refuses in words what its column cannot hold and keeps what it had;
+                // the note is then stored as shown.
+                QVERIFY2(count(env.db(), QStringLiteral("select count(*) from dbjlsub")) == before + 1, qPrintable(what));
+                QVERIFY2(env.msgs().texts().value(0).startsWith(q8("错误:")) == v.refused, qPrintable(what));
+                QVERIFY2((shown != v.text) == v.refused || c.number, qPrintable(what));
+                const QVariant stored = env.db().scalar(QStringLiteral("select %1 from dbjlsub order by autoid desc limit 1").arg(QLatin1String(c.column)));
+                if (c.number)
+                    QVERIFY2(std::abs(toNumber(stored) - shown.toDouble()) <= 0.00005, qPrintable(what + QStringLiteral(" stored as ") + stored.toString()));
+                else
+                    QVERIFY2(stored.toString() == shown, qPrintable(what + QStringLiteral(" stored as ") + stored.toString()));
+            }
     }
 
     // An emoji that would end beyond the field's length is not cut in half.
