@@ -1,5 +1,7 @@
 #include "frm_gxdzmx.h"
 
+#include "ledgerfigures.h"
+
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
@@ -36,9 +38,8 @@ Tfrm_gxdzmx::Tfrm_gxdzmx(QWidget* parent) : ReportWindow(parent)
     // date or worker; dates and worker only choose the entries shown.
     setQuery([this] {
         QueryBuilder q = builder(u"select * from ("_s);
-        q.add(u"select a.*, sum(coalesce(dz_llsl,0)-coalesce(dz_zpsl,0)-coalesce(dz_hypsl,0)-coalesce(dz_pfsl,0)"
-              "-coalesce(dz_cztksl,0)) over (order by autoid) as yl from SC_DZ a where dz_wpid = ? and dz_gxbh = ?) t "
-              "where 1=1"_s,
+        q.add(u"select a.*, sum("_s + LedgerShortfall()
+                  + u") over (order by autoid) as yl from SC_DZ a where dz_wpid = ? and dz_gxbh = ?) t where 1=1"_s,
               {partId_, text(u"edt_gxbh"_s)});
         q.addDateRange(u"dz_rq"_s, from(), to());
         q.addContains(u"dz_czy"_s, text(u"edt_czy"_s));

@@ -1,6 +1,7 @@
 #include "frm_czygzhz.h"
 
 #include "frm_czygzmx.h"
+#include "reports/ledgerfigures.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +36,7 @@ Tfrm_czygzhz::Tfrm_czygzhz(QWidget* parent) : ReportWindow(parent)
             u"select a.*, b.gxmc, c.wp_no, c.wp_mc, c.wp_xh, c.wp_gg from (select dz_czy, dz_wpid, dz_gxbh, "
             "sum(coalesce(dz_llsl,0)) as dz_llsl, sum(coalesce(dz_zpsl,0)) as dz_zpsl, sum(coalesce(dz_hypsl,0)) as dz_hypsl, "
             "sum(coalesce(dz_pfsl,0)) as dz_pfsl, sum(coalesce(dz_cztksl,0)) as dz_cztksl, "
-            "sum(coalesce(dz_llsl,0)-coalesce(dz_zpsl,0)-coalesce(dz_hypsl,0)-coalesce(dz_pfsl,0)-coalesce(dz_cztksl,0)) as yl "
+            "sum("_s + LedgerShortfall() + u") as yl "
             "from SC_DZ group by dz_czy, dz_wpid, dz_gxbh) a left join JC_GXINFO b on a.dz_gxbh = b.GXBH "
             "left join JC_WPINFO c on a.dz_wpid = c.ID where 1=1"_s);
         q.addContains(u"b.gxmc"_s, text(u"edt_gxmc"_s));

@@ -1,6 +1,7 @@
 #include "frm_czygzmx.h"
 
 #include "platform/core/db.h"
+#include "reports/ledgerfigures.h"
 
 #include <QLineEdit>
 
@@ -37,8 +38,8 @@ Tfrm_czygzmx::Tfrm_czygzmx(QWidget* parent) : ReportWindow(parent)
     setQuery([this] {
         QueryBuilder q = builder(u"select * from ("_s);
         q.add(
-            u"select a.*, sum(coalesce(dz_llsl,0)-coalesce(dz_zpsl,0)-coalesce(dz_hypsl,0)-coalesce(dz_pfsl,0)"
-            "-coalesce(dz_cztksl,0)) over (partition by dz_czy, dz_wpid, dz_gxbh order by autoid) as yl from SC_DZ a "
+            u"select a.*, sum("_s + LedgerShortfall()
+                + u") over (partition by dz_czy, dz_wpid, dz_gxbh order by autoid) as yl from SC_DZ a "
             "where dz_wpid = ? and dz_gxbh = ? and dz_czy = ?) t where 1=1"_s,
             {itemId_, text(u"edt_gxbh"_s), text(u"edt_czy"_s)});
         q.addDateRange(u"dz_rq"_s, from(), to());
