@@ -1,6 +1,7 @@
 #include "data/schema/installer.h"
 #include "platform/core/error.h"
 #include "support/testdb.h"
+#include "support/twoclients.h"
 
 #include <QtTest>
 
@@ -21,6 +22,23 @@ QStringList columnsOf(Db& db)
         out << (q.value(0).toString() + QLatin1Char('.') + q.value(1).toString()).toLower();
     out.sort();
     return out;
+}
+
+// Back to what an earlier version made: no stock balances, lines stored without them.
+void makeOld(Db& db)
+{
+    const bool lite = db.backend() == Backend::SQLite;
+    const QStringList old = lite
+        ? QStringList{u"drop trigger tr_dbjlsub_balance_ins"_s, u"drop trigger tr_dbjlsub_balance_del"_s,
+                      u"drop trigger tr_dbjlsub_balance_upd"_s, u"drop trigger tr_dbjl_balance_ins"_s,
+                      u"drop trigger tr_dbjl_balance_del"_s, u"drop trigger tr_dbjl_balance_upd"_s}
+        : QStringList{u"drop trigger tr_dbjlsub_balance on dbjlsub"_s, u"drop trigger tr_dbjl_balance on dbjl"_s,
+                      u"drop function ck_balance_lines()"_s, u"drop function ck_balance_header()"_s};
+    for (const QString& s : old + QStringList{u"drop index ix_dbjlsub_wp_fg"_s, u"drop table ck_balance"_s})
+        db.execCount(s);
+    db.execCount(u"insert into dbjl (ID, DJLX, ckid, djbh) values (901, 13, 1, 'U1'), (902, 23, 1, 'U2'), (903, 13, null, 'U3')"_s);
+    db.execCount(u"insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj, sub_scph) values "
+                 "(901, 5, 10, 1, 2.5, 'A'), (901, 5, 4, 1, 3, null), (902, 5, 3, -1, 2.5, 'A'), (903, 5, 7, 1, 1, 'A')"_s);
 }
 
 } // namespace
@@ -73,19 +91,7 @@ private slots:
     {
         test::TestDb t(true);
         Db& db = t.db();
-        const bool lite = db.backend() == Backend::SQLite;
-        const QStringList old = lite
-            ? QStringList{u"drop trigger tr_dbjlsub_balance_ins"_s, u"drop trigger tr_dbjlsub_balance_del"_s,
-                          u"drop trigger tr_dbjlsub_balance_upd"_s, u"drop trigger tr_dbjl_balance_ins"_s,
-                          u"drop trigger tr_dbjl_balance_del"_s, u"drop trigger tr_dbjl_balance_upd"_s}
-            : QStringList{u"drop trigger tr_dbjlsub_balance on dbjlsub"_s, u"drop trigger tr_dbjl_balance on dbjl"_s,
-                          u"drop function ck_balance_lines()"_s, u"drop function ck_balance_header()"_s};
-        for (const QString& s : old + QStringList{u"drop index ix_dbjlsub_wp_fg"_s, u"drop table ck_balance"_s})
-            db.execCount(s);
-        db.execCount(u"insert into dbjl (ID, DJLX, ckid, djbh) values (901, 13, 1, 'U1'), (902, 23, 1, 'U2'), (903, 13, null, 'U3')"_s);
-        db.execCount(u"insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj, sub_scph) values "
-                     "(901, 5, 10, 1, 2.5, 'A'), (901, 5, 4, 1, 3, null), (902, 5, 3, -1, 2.5, 'A'), (903, 5, 7, 1, 1, 'A')"_s);
-
+        makeOld(db);
         QVERIFY(SchemaInstaller(db).upgrade());
         const auto balances = [&] {
             QStringList out;
@@ -99,6 +105,17 @@ private slots:
         QVERIFY(!SchemaInstaller(db).upgrade());
         db.execCount(u"insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj, sub_scph) values (902, 5, 2, -1, 2.5, 'A')"_s);
         QCOMPARE(balances(), (QStringList{u"5/1//4/12"_s, u"5/1/A/5/12.5"_s}));
+    }
+
+    // Two clients starting at once on an old database: one adds the balances, the other finds
+    // them made, and the lines are counted once.
+    void twoClientsUpgradeAtOnce()
+    {
+        test::TestDb t(true);
+        makeOld(t.db());
+        const auto out = test::RunTwoClients(t.settings(), [](Db& own, int) { SchemaInstaller(own).upgrade(); });
+        QVERIFY2(out[0].committed && out[1].committed, qPrintable(out[0].error + out[1].error));
+        QCOMPARE(t.db().scalar(u"select sum(kc_sl) from ck_balance"_s).toDouble(), 11.0);
     }
 
     void bothBackendsHaveTheSameColumns()

@@ -112,8 +112,10 @@ bool SchemaInstaller::upgrade()
     Transaction tx(db_);
     // Two clients starting at once: the second finds the work done.
     db_.lockKey(QStringLiteral("schema.upgrade"));
-    if (!lacksBalances())
+    if (!lacksBalances()) {
+        tx.commit();   // nothing written; a caller's transaction goes on
         return false;
+    }
     const QString script = resource(db_.backend() == Backend::SQLite ? QStringLiteral("sqlite.sql") : QStringLiteral("postgres.sql"));
     const qsizetype from = script.indexOf(QStringLiteral("-- ===================== stock balances"));
     if (from < 0)
