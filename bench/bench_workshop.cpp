@@ -29,6 +29,7 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/modal.h"
+#include "platform/widgets/waitbox.h"
 #include "inventory/stockqueries.h"
 #include "wages/frm_czygzmx.h"
 
@@ -224,6 +225,58 @@ private:
         results_->append({backend_, u"登录到主窗口"_s, median(toMain), 0, 0, {}});
     }
 
+    // "查找" as the user waits for it: the statement, the grid filled, and the event loop's one
+    // paint of what changed. Should the loop not paint the rows, they are painted here.
+    static void searchAndPaint(ReportScreen* r)
+    {
+        struct PaintSeen : QObject {
+            QObject* viewport;
+            bool seen = false;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (o == viewport && e->type() == QEvent::Paint)
+                    seen = true;
+                return false;
+            }
+        } watch;
+        watch.viewport = r->grid()->viewport();
+        watch.viewport->installEventFilter(&watch);
+        r->search();
+        QApplication::processEvents();   // footer sums, layout and paint
+        watch.viewport->removeEventFilter(&watch);
+        if (!watch.seen)
+            r->grid()->viewport()->repaint();
+    }
+
+    // Where the time of one search goes (PM_BENCH_BREAKDOWN=1): the statement read value by
+    // value, the data set's load, the whole search, the events after it, a repaint of the rows
+    // and the wait box.
+    void breakdown(ReportScreen* r, const QString& name)
+    {
+        std::vector<double> reads, opens, searches, events, repaints, waits;
+        for (int k = 0; k < 5; ++k) {
+            reads.push_back(timeOf([&] {
+                QSqlQuery q = db_->exec(r->dataSet()->statement(), r->dataSet()->params());
+                const int n = q.record().count();
+                while (q.next())
+                    for (int c = 0; c < n; ++c)
+                        q.value(c);
+            }));
+            opens.push_back(timeOf([&] { r->dataSet()->open(*db_, r->dataSet()->statement(), r->dataSet()->params()); }));
+            QApplication::processEvents();
+            searches.push_back(timeOf([&] { r->search(); }));
+            events.push_back(timeOf([&] { QApplication::processEvents(); }));
+            repaints.push_back(timeOf([&] { r->grid()->viewport()->repaint(); }));
+            waits.push_back(timeOf([&] {
+                ShowWait(u"…"_s);
+                HideWait();
+            }));
+        }
+        std::fprintf(stderr, "  %s: read %.2f ms, load %.2f, search %.2f, events %.2f, repaint %.2f, wait box %.2f\n",
+                     qPrintable(name), median(reads), median(opens), median(searches), median(events), median(repaints),
+                     median(waits));
+    }
+
     // ---- reports: every command that opens a report window, with its default filters and a year
     // One "查找" of a report as it stands (filters set by the caller), beside the floor: by
     // default the database counting the same statement's rows.
@@ -237,13 +290,11 @@ private:
         QApplication::processEvents();
         if (!floor)
             floor = [&] { db_->scalar(u"select count(*) from ("_s + r->dataSet()->statement() + u") x"_s, r->dataSet()->params()); };
+        if (qEnvironmentVariableIsSet("PM_BENCH_BREAKDOWN"))
+            breakdown(r, name);
         measure(
             name,
-            [r] {
-                r->search();
-                QApplication::processEvents();   // footer sums and layout
-                r->grid()->viewport()->repaint();
-            },
+            [r] { searchAndPaint(r); },
             floor, u"%1 行"_s.arg(r->dataSet()->recordCount()));
     }
 
@@ -359,11 +410,7 @@ private:
             "and dz_rq < ? and dz_czy like ?) x"_s;
         detail->search();
         measure(u"工序台账明细（一个部件 10,000 条）"_s,
-                [&] {
-                    detail->search();
-                    QApplication::processEvents();
-                    detail->grid()->viewport()->repaint();
-                },
+                [&] { searchAndPaint(detail.get()); },
                 [&] { db.scalar(correlated, {part, process, part, process, lastDay_.addDays(-364), lastDay_.addDays(1), u"%%"_s}); },
                 u"对照：逐行相关子查询求累计差量（目标：比值 ≤ 0.1）"_s);
         detail.reset();

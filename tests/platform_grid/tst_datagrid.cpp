@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -335,6 +336,64 @@ private slots:
         combo->setCurrentIndex(0);
         QTest::keyClick(combo, Qt::Key_Return);
         QTRY_COMPARE(ds.value(0, QStringLiteral("jsfs")).toInt(), 0);
+    }
+
+    // Cells are painted from kept glyph layouts: each cell's text lands where the style's own
+    // item painting puts it (alignment, elision, total and selected rows).
+    void cellsPaintedAsTheStylePaints()
+    {
+        DataSet ds;
+        ds.setColumns({QStringLiteral("mark"), QStringLiteral("name"), QStringLiteral("amt")});
+        ds.appendRow({QStringLiteral("C01"), QStringLiteral("齿轮轴组件"), 1234.5});
+        ds.appendRow({QStringLiteral("C02"), QStringLiteral("一个很长很长的名称，列里放不下，要省略显示"), 7});
+        ds.appendRow({QStringLiteral("合计"), QString(), 1241.5});
+        ds.appendRow({QStringLiteral("C03"), QStringLiteral("Mixed 混排 text"), -0.25});
+        DataGrid g;
+        Spec amt = spec(QStringLiteral("amt"), QStringLiteral("金额"));
+        amt.format = QStringLiteral("#,##0.00");
+        g.setColumns({spec(QStringLiteral("mark"), QStringLiteral("编号")), spec(QStringLiteral("name"), QStringLiteral("名称")), amt});
+        g.setDataSet(&ds);
+        g.setTotalMarker(QStringLiteral("mark"));
+        showAndWait(g);
+        g.selectRow(3);
+
+        QTableView ref;
+        ref.setModel(g.model());
+        ref.setWordWrap(false);
+        ref.verticalHeader()->hide();
+        ref.resize(g.size());
+        for (int c = 0; c < 3; ++c)
+            ref.setColumnWidth(c, g.columnWidth(c));
+        for (int r = 0; r < ds.recordCount(); ++r)
+            ref.setRowHeight(r, g.rowHeight(r));
+        ref.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ref));
+        ref.selectRow(3);
+        QCOMPARE(ref.visualRect(ref.model()->index(3, 2)), g.visualRect(g.model()->index(3, 2)));
+
+        const QImage mine = g.viewport()->grab().toImage(), theirs = ref.viewport()->grab().toImage();
+        // The box of the pixels that differ from the cell's own background.
+        const auto ink = [](const QImage& img, QRect cell) {
+            cell.adjust(1, 1, -2, -2);
+            const QRgb back = img.pixel(cell.topLeft());
+            QRect box;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    if (qAbs(qGray(img.pixel(x, y)) - qGray(back)) > 60)
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        for (int r = 0; r < ds.recordCount(); ++r)
+            for (int c = 0; c < 3; ++c) {
+                const QRect cell = g.visualRect(g.model()->index(r, c));
+                const QRect a = ink(mine, cell), b = ink(theirs, cell);
+                const auto text = [](const QRect& x) { return QStringLiteral("(%1,%2 %3x%4)").arg(x.x()).arg(x.y()).arg(x.width()).arg(x.height()); };
+                const QString where = QStringLiteral("row %1 column %2: %3 against %4").arg(r).arg(c).arg(text(a), text(b));
+                QVERIFY2(a.isEmpty() == b.isEmpty(), qPrintable(where));
+                QVERIFY2(qAbs(a.left() - b.left()) <= 2 && qAbs(a.right() - b.right()) <= 2 && qAbs(a.top() - b.top()) <= 2
+                             && qAbs(a.bottom() - b.bottom()) <= 2,
+                         qPrintable(where));
+            }
     }
 
     void frozenFirstColumnAndButton()

@@ -122,14 +122,16 @@ private slots:
     }
 
     // A long result: every cell of every kind reads back after loading (across the places where
-    // the storage grows), and edits and sorting still reach the last rows.
+    // the storage grows, and in a column of different texts that stops sharing them), and edits
+    // and sorting still reach the last rows.
     void longResultReadsBackEveryCell()
     {
         test::TestDb t;
         const int n = 20000;
         DataSet ds;
         QCOMPARE(ds.open(t.db(), QStringLiteral("with recursive s(k) as (select 1 union all select k + 1 from s where k < ?) "
-                                                "select k, k * 0.1 as r, case when k % 3 = 0 then null else 'B' || (k % 7) end as t "
+                                                "select k, k * 0.1 as r, case when k % 3 = 0 then null else 'B' || (k % 7) end as t, "
+                                                "case when k > 15000 then 'R' else 'U' || k end as u "
                                                 "from s order by k"),
                          {n}),
                  n);
@@ -137,14 +139,15 @@ private slots:
             const int k = r + 1;
             if (ds.value(r, QStringLiteral("k")).toInt() != k || ds.value(r, QStringLiteral("r")).toDouble() != roundTo(k * 0.1, 8)
                 || ds.value(r, QStringLiteral("t")).isNull() != (k % 3 == 0)
-                || (k % 3 && ds.value(r, QStringLiteral("t")).toString() != QStringLiteral("B%1").arg(k % 7)))
+                || (k % 3 && ds.value(r, QStringLiteral("t")).toString() != QStringLiteral("B%1").arg(k % 7))
+                || ds.value(r, QStringLiteral("u")).toString() != (k > 15000 ? QStringLiteral("R") : QStringLiteral("U%1").arg(k)))
                 QFAIL(qPrintable(QStringLiteral("row %1 reads back wrong").arg(r)));
         }
         ds.last();
         ds.edit();
         ds.setValue(QStringLiteral("t"), QStringLiteral("新"));
         ds.post();
-        ds.appendRow({n + 1, 0.5, QStringLiteral("B1")});
+        ds.appendRow({n + 1, 0.5, QStringLiteral("B1"), QStringLiteral("U")});
         QCOMPARE(ds.value(n - 1, QStringLiteral("t")).toString(), QStringLiteral("新"));
         QCOMPARE(ds.value(n, QStringLiteral("k")).toInt(), n + 1);
         ds.setSort(QStringLiteral("k DESC"));

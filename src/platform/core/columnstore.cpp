@@ -59,6 +59,14 @@ ColumnStore::Cell ColumnStore::encodeText(const QString& s)
     if (!squeezed_) {
         if (lastText_ != UINT32_MAX && texts_[lastText_] == s)
             return {Text, lastText_};
+        // A column of mostly different texts (notes, times) gains nothing from the index.
+        if (texts_.size() >= 4096 && texts_.size() * 2 > size_t(size())) {
+            squeezed_ = true;
+            pool_ = {};
+            lastText_ = UINT32_MAX;
+            texts_.push_back(s);
+            return {Text, uint64_t(texts_.size() - 1)};
+        }
         const auto it = pool_.constFind(s);
         if (it != pool_.constEnd()) {
             lastText_ = *it;
@@ -77,9 +85,9 @@ void ColumnStore::appendLoaded(const QVariant& v)
     if (!v.isNull()) {
         switch (type) {
         case QMetaType::Double: {
-            // roundTo(v, 8), as toNumber reads every number
+            // roundTo(v, 8), as toNumber reads every number; a whole number is already there
             double d = *static_cast<const double*>(v.constData());
-            if (std::isfinite(d) && std::fabs(d) * 1e8 < 4503599627370496.0)
+            if (std::isfinite(d) && std::fabs(d) * 1e8 < 4503599627370496.0 && double(int64_t(d)) != d)
                 d = std::round(d * 1e8) / 1e8;
             push(Real, std::bit_cast<uint64_t>(d));
             return;

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -219,7 +220,8 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(p, option, index);
+        if (!fastPaint(p, option, index))
+            QStyledItemDelegate::paint(p, option, index);
         const DataGrid::ColumnSpec* spec = specFor(index.column());
         if (spec && spec->onButton && index == grid_->currentIndex()) {
             QStyleOptionButton b;
@@ -231,6 +233,77 @@ public:
     }
 
 private:
+    // A plain line of text is drawn from laid-out glyphs kept per text, so painting a screen
+    // of rows does not shape every cell again; anything else goes the style's way.
+    bool fastPaint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration
+                            | QStyleOptionViewItem::WrapText)
+            || opt.text.contains(QLatin1Char('\n')))
+            return false;
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        const QString text = opt.text;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        if (text.isEmpty())
+            return true;
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w)
+                            .adjusted(textMargin(style, w), 0, -textMargin(style, w), 0);
+        const QStaticText& st = laidOut(text, opt.font);
+        const QSizeF size = st.size();
+        if (size.width() > r.width())
+            return drawElided(p, opt, text, r);
+        setPenAndFont(p, opt);
+        const QRect placed = QStyle::alignedRect(opt.direction, opt.displayAlignment, size.toSize(), r);
+        p->drawStaticText(placed.topLeft(), st);
+        return true;
+    }
+
+    static int textMargin(QStyle* style, const QWidget* w)
+    {
+        return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    }
+
+    static void setPenAndFont(QPainter* p, const QStyleOptionViewItem& opt)
+    {
+        QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            cg = QPalette::Inactive;
+        p->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        p->setFont(opt.font);
+    }
+
+    static bool drawElided(QPainter* p, const QStyleOptionViewItem& opt, const QString& text, const QRect& r)
+    {
+        setPenAndFont(p, opt);
+        p->drawText(r, int(opt.displayAlignment), QFontMetrics(opt.font).elidedText(text, opt.textElideMode, r.width()));
+        return true;
+    }
+
+    const QStaticText& laidOut(const QString& text, const QFont& font) const
+    {
+        if (font != cacheFont_) {
+            cache_.clear();
+            cacheFont_ = font;
+        }
+        if (cache_.size() > 4096)   // a few screens of cells
+            cache_.clear();
+        auto it = cache_.find(text);
+        if (it == cache_.end()) {
+            QStaticText st(text);
+            st.setTextFormat(Qt::PlainText);
+            st.prepare(QTransform(), font);
+            it = cache_.insert(text, st);
+        }
+        return *it;
+    }
+
+    mutable QHash<QString, QStaticText> cache_;
+    mutable QFont cacheFont_;
+
     const DataGrid::ColumnSpec* specFor(int column) const
     {
         return column >= 0 && column < grid_->specs_.size() ? &grid_->specs_[column] : nullptr;
