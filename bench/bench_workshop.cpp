@@ -26,6 +26,7 @@
 #include "data/objects/tasksheet.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
+#include "platform/core/localtime.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/modal.h"
@@ -897,6 +898,7 @@ void print(const QList<Result>& results, const QString& csvPath)
 
 int main(int argc, char** argv)
 {
+    pm::KeepLocalTimeZoneLoaded();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "platform/core/localtime.h"
 #include "platform/widgets/chineseui.h"
 #include "registerscreens.h"
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    pm::KeepLocalTimeZoneLoaded();
     QApplication app(argc, argv);
     pm::SetUpChineseUi(app);
     // Each screen library says how its commands open their screens.

@@ -5,6 +5,7 @@
 #include "generator/workshop.h"
 #include "platform/core/apppaths.h"
 #include "platform/core/error.h"
+#include "platform/core/localtime.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@ using namespace pm;
 
 int main(int argc, char** argv)
 {
+    pm::KeepLocalTimeZoneLoaded();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
     QCommandLineParser p;

@@ -90,7 +90,8 @@ private slots:
         const QDateTime local(QDate(2024, 5, 6), QTime(7, 8, 9));
         const QVariantList cells{qlonglong(7), 2.5, QStringLiteral("车床"), QStringLiteral("车床"), QString(""),
                                  QVariant(QMetaType(QMetaType::QString)), QDate(2024, 1, 2),
-                                 QVariant(QMetaType(QMetaType::QDate)), local, local.toUTC(), true, 42,
+                                 QVariant(QMetaType(QMetaType::QDate)), local, local.toUTC(),
+                                 QDateTime(QDate(1965, 3, 1), QTime(23, 59, 59, 999)), true, 42,
                                  QByteArray("xy"), QVariant(), QVariant(QMetaType(QMetaType::Double)), -0.125};
         DataSet ds;
         ds.setColumns({QStringLiteral("mixed"), QStringLiteral("same")});

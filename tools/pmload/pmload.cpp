@@ -9,6 +9,7 @@
 #include "workload.h"
 
 #include "platform/core/error.h"
+#include "platform/core/localtime.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -117,6 +118,7 @@ int coordinate(const QCommandLineParser& p, const ConnectionSettings& cs, const 
 
 int main(int argc, char** argv)
 {
+    pm::KeepLocalTimeZoneLoaded();
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("pmload (--sqlite FILE | --pg CONNINFO) --clients N --seconds T [--seed S]"));

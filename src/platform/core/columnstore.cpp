@@ -7,6 +7,10 @@
 
 namespace pm {
 
+namespace {
+constexpr qint64 kMsPerDay = 86400000;
+}
+
 ColumnStore::Cell ColumnStore::box(const QVariant& v)
 {
     boxed_.push_back(v);
@@ -41,9 +45,10 @@ ColumnStore::Cell ColumnStore::encode(const QVariant& v)
         break;
     }
     case QMetaType::QDateTime: {
+        // Kept as the day and time shown, so loading converts nothing to or from UTC.
         const QDateTime t = v.toDateTime();
-        if (t.isValid() && t.timeSpec() == Qt::LocalTime)
-            return {DateTime, uint64_t(t.toMSecsSinceEpoch())};
+        if (t.timeSpec() == Qt::LocalTime && t.isValid())
+            return {DateTime, uint64_t(t.date().toJulianDay() * kMsPerDay + t.time().msecsSinceStartOfDay())};
         break;
     }
     case QMetaType::Bool:
@@ -166,7 +171,10 @@ QVariant ColumnStore::at(int slot) const
     case Real: return std::bit_cast<double>(bits);
     case Text: return texts_[size_t(bits)];
     case Date: return QDate::fromJulianDay(qint64(bits));
-    case DateTime: return QDateTime::fromMSecsSinceEpoch(qint64(bits));
+    case DateTime: {
+        const qint64 v = qint64(bits), day = v >= 0 ? v / kMsPerDay : (v - kMsPerDay + 1) / kMsPerDay;
+        return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(v - day * kMsPerDay)));
+    }
     case Bool: return bits != 0;
     case Boxed: return boxed_[size_t(bits)];
     case Unset: break;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +127,22 @@ public:
     // the loading loop of every data set, so the common kinds take a short way in.
     void appendLoaded(const QVariant& v);
     QVariant at(int slot) const;
+    // The number in a slot without making a QVariant: a plain number, or no number (null,
+    // text and the rest), which the caller reads through at().
+    enum Kind { Number, Empty, Other };
+    Kind number(int slot, double* out) const
+    {
+        switch (tagAt(slot)) {
+        case Real: *out = std::bit_cast<double>(data_[size_t(slot)]); return Number;
+        case Int:
+            *out = intType_ == QMetaType::Int    ? double(int(data_[size_t(slot)]))
+                   : intType_ == QMetaType::UInt ? double(uint(data_[size_t(slot)]))
+                                                 : double(qlonglong(data_[size_t(slot)]));
+            return Number;
+        case Null: return Empty;
+        default: return Other;
+        }
+    }
     void set(int slot, const QVariant& v);
     void clear() { *this = ColumnStore(); }
     // Loading is over: the index that shares equal texts is let go (edits add texts as they come).

@@ -887,7 +887,14 @@ double DataSet::sum(const QString& field) const
 {
     const int f = fieldOrThrow(field);
     double s = 0;
+    const ColumnStore* stored = f < names_.size() ? &cols_[size_t(f)] : nullptr;
     for (int r = 0; r < recordCount(); ++r) {
+        double d = 0;
+        const ColumnStore::Kind kind = stored ? stored->number(slotOf(r), &d) : ColumnStore::Other;
+        if (kind == ColumnStore::Number)
+            s += d;
+        if (kind != ColumnStore::Other)
+            continue;
         const QVariant v = rawValue(r, f);
         if (v.isNull())
             continue;
