@@ -53,7 +53,8 @@ void workshop(Db& db)
     }
     addProcess(db, QStringLiteral("PC"), q("车"));
     addProcess(db, QStringLiteral("PX"), q("铣"));
-    db.execCount(QStringLiteral("insert into dbjl(ID, DJLX, DJRQ, djbh) values(1,13,?,'R1'),(2,23,?,'C1')"), {kFrom, kFrom});
+    db.execCount(QStringLiteral("insert into JC_CKINFO(ID, CK_NO, CK_MC) values(1,'01','A')"));
+    db.execCount(QStringLiteral("insert into dbjl(ID, DJLX, DJRQ, djbh, ckid) values(1,13,?,'R1',1),(2,23,?,'C1',1)"), {kFrom, kFrom});
     db.execCount(QStringLiteral("insert into dbjlsub(sub_id, sub_wpid, sub_wpsl, sub_fg) values(1,4,30,1),(2,4,5,-1)"));
 
     const struct {
