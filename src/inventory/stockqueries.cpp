@@ -66,19 +66,17 @@ Query JournalQuery(const Db& db, const QDate& from, const QDate& to)
 
 Query UnitRequisitionQuery(const Db& db, const QDate& from, const QDate& to, const QVariant& warehouse)
 {
-    QueryBuilder q(db, u"select a.dwid, b.dw_no, b.dw_mc, c.wp_no, c.wp_mc, c.wp_xh, c.wp_gg, c.wp_jldw, '0' as xh, "
-                       "a.sub_wpsl, a.sub_wpje from (select dwid, sub_wpid, sum(sub_wpsl) as sub_wpsl, "
-                       "sum(sub_wpsl*sub_cbj) as sub_wpje from view_crjl where sub_fg=-1"_s);
-    const auto conditions = [&] {
-        q.addDateRange(u"djrq"_s, from, to);
-        q.addEquals(u"ckid"_s, warehouse);
-    };
-    conditions();
-    q.add(u" group by dwid, sub_wpid) a left join jc_dwinfo b on a.dwid=b.ID left join jc_wpinfo c on a.sub_wpid=c.ID "
+    // The lines are grouped once; each unit's "合计" adds up its item rows.
+    QueryBuilder q(db, u"with u as (select dwid, sub_wpid, sum(sub_wpsl) as sub_wpsl, sum(sub_wpsl*sub_cbj) as sub_wpje "
+                       "from view_crjl where sub_fg=-1"_s);
+    q.addDateRange(u"djrq"_s, from, to);
+    q.addEquals(u"ckid"_s, warehouse);
+    q.add(u" group by dwid, sub_wpid) "
+          "select a.dwid, b.dw_no, b.dw_mc, c.wp_no, c.wp_mc, c.wp_xh, c.wp_gg, c.wp_jldw, '0' as xh, a.sub_wpsl, a.sub_wpje "
+          "from u a left join jc_dwinfo b on a.dwid=b.ID left join jc_wpinfo c on a.sub_wpid=c.ID "
           "union all select a.dwid, b.dw_no, b.dw_mc, '合计', '', '', '', '', '1', a.sub_wpsl, a.sub_wpje "
-          "from (select dwid, sum(sub_wpsl) as sub_wpsl, sum(sub_wpsl*sub_cbj) as sub_wpje from view_crjl where sub_fg=-1"_s);
-    conditions();
-    q.add(u" group by dwid) a left join jc_dwinfo b on a.dwid=b.ID order by 1, 9, 4"_s);
+          "from (select dwid, sum(sub_wpsl) as sub_wpsl, sum(sub_wpje) as sub_wpje from u group by dwid) a "
+          "left join jc_dwinfo b on a.dwid=b.ID order by 1, 9, 4"_s);
     return q;
 }
 

@@ -35,7 +35,7 @@ Tfrm_sclld::Tfrm_sclld(QWidget* parent) : ReportWindow(parent)
     setPrintTemplate(u"生产领料汇总表"_s);
 
     setQuery([this] {
-        return WorkerTotalsQuery(*this, u"SC_LLD"_s, u"SUB_FLRQ"_s, u"sum(coalesce(SUB_LLSL, 0)) as sub_llsl"_s);
+        return WorkerTotalsQuery(*this, u"SC_LLD"_s, u"SUB_FLRQ"_s, {u"SUB_LLSL"_s});
     });
 }
 

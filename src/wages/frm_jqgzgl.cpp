@@ -10,10 +10,8 @@ namespace pm {
 namespace {
 
 // The delivered figures summed per worker, part and process, and per worker.
-const QString kSums = u"sum(coalesce(sub_zpsl,0)) as sub_zpsl, sum(coalesce(sub_hypsl,0)) as sub_hypsl, "
-                      "sum(coalesce(sub_pfsl,0)) as sub_pfsl, sum(coalesce(sub_cztksl,0)) as sub_cztksl, "
-                      "sum(coalesce(sub_jqgz,0)) as sub_jqgz, sum(coalesce(sub_ljsj,0)) as sub_ljsj, "
-                      "sum(coalesce(sub_pfkk,0)) as sub_pfkk"_s;
+const QStringList kSums{u"sub_zpsl"_s, u"sub_hypsl"_s, u"sub_pfsl"_s, u"sub_cztksl"_s,
+                        u"sub_jqgz"_s, u"sub_ljsj"_s, u"sub_pfkk"_s};
 
 } // namespace
 
