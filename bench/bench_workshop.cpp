@@ -273,6 +273,14 @@ private:
                 HideWait();
             }));
         }
+        for (int k = qEnvironmentVariableIntValue("PM_BENCH_REPAINTS"); k > 0; --k)
+            r->grid()->viewport()->repaint();
+        if (const QByteArray shot = qgetenv("PM_BENCH_SHOT"); !shot.isEmpty()) {
+            r->grid()->setFocus();
+            r->grid()->selectRow(2);
+            QApplication::processEvents();
+            r->grab().save(QString::fromLocal8Bit(shot) + u".png"_s);
+        }
         std::fprintf(stderr, "  %s: read %.2f ms, load %.2f, search %.2f, events %.2f, repaint %.2f, wait box %.2f\n",
                      qPrintable(name), median(reads), median(opens), median(searches), median(events), median(repaints),
                      median(waits));

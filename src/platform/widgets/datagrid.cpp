@@ -233,8 +233,9 @@ public:
     }
 
 private:
-    // A plain line of text is drawn from laid-out glyphs kept per text, so painting a screen
-    // of rows does not shape every cell again; anything else goes the style's way.
+    // A plain line of text is drawn from laid-out glyphs kept per text, and its background
+    // filled here, so painting a screen of rows neither shapes every cell again nor asks the
+    // style for colours per cell; anything else goes the style's way.
     bool fastPaint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
         QStyleOptionViewItem opt = option;
@@ -243,44 +244,43 @@ private:
                             | QStyleOptionViewItem::WrapText)
             || opt.text.contains(QLatin1Char('\n')))
             return false;
+        const QPalette::ColorGroup cg = colorGroup(opt);
+        const bool selected = opt.state & QStyle::State_Selected;
+        if (selected)
+            p->fillRect(opt.rect, opt.palette.brush(cg, QPalette::Highlight));
+        else if (opt.backgroundBrush.style() != Qt::NoBrush)
+            p->fillRect(opt.rect, opt.backgroundBrush);
         const QWidget* w = opt.widget;
         QStyle* style = w ? w->style() : QApplication::style();
-        const QString text = opt.text;
-        opt.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
-        if (text.isEmpty())
-            return true;
-        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w)
-                            .adjusted(textMargin(style, w), 0, -textMargin(style, w), 0);
-        const QStaticText& st = laidOut(text, opt.font);
-        const QSizeF size = st.size();
-        if (size.width() > r.width())
-            return drawElided(p, opt, text, r);
-        setPenAndFont(p, opt);
-        const QRect placed = QStyle::alignedRect(opt.direction, opt.displayAlignment, size.toSize(), r);
-        p->drawStaticText(placed.topLeft(), st);
+        if (!opt.text.isEmpty()) {
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+            const QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
+            p->setPen(opt.palette.color(cg, selected ? QPalette::HighlightedText : QPalette::Text));
+            p->setFont(opt.font);
+            const QStaticText& st = laidOut(opt.text, opt.font);
+            const QSizeF size = st.size();
+            if (size.width() > r.width())
+                p->drawText(r, int(opt.displayAlignment),
+                            QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, r.width()));
+            else
+                p->drawStaticText(QStyle::alignedRect(opt.direction, opt.displayAlignment, size.toSize(), r).topLeft(), st);
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(opt);
+            focus.rect = opt.rect;
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor = opt.palette.color(cg, selected ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, w);
+        }
         return true;
     }
 
-    static int textMargin(QStyle* style, const QWidget* w)
+    static QPalette::ColorGroup colorGroup(const QStyleOptionViewItem& opt)
     {
-        return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-    }
-
-    static void setPenAndFont(QPainter* p, const QStyleOptionViewItem& opt)
-    {
-        QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active))
-            cg = QPalette::Inactive;
-        p->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        p->setFont(opt.font);
-    }
-
-    static bool drawElided(QPainter* p, const QStyleOptionViewItem& opt, const QString& text, const QRect& r)
-    {
-        setPenAndFont(p, opt);
-        p->drawText(r, int(opt.displayAlignment), QFontMetrics(opt.font).elidedText(text, opt.textElideMode, r.width()));
-        return true;
+        if (!(opt.state & QStyle::State_Enabled))
+            return QPalette::Disabled;
+        return opt.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
     }
 
     const QStaticText& laidOut(const QString& text, const QFont& font) const
