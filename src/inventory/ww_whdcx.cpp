@@ -56,9 +56,10 @@ Tfrm_whdcx::Tfrm_whdcx(QWidget* parent) : ReportWindow(parent)
 
     setQuery([this] {
         // shf 1: every line has come back in full (a note without lines too). Looked up by the
-        // note's key for the listed notes only, not grouped over every note ever issued.
+        // note's key for the listed notes only, not grouped over every note ever issued; "wh_fid>0"
+        // lets PostgreSQL read only the outsourced requisitions when it hashes them for many notes.
         QueryBuilder q = builder(u"select a.*, b.gxmc, case when exists (select 1 from SC_LLD r where r.wh_fid=a.ID "
-                                 "and round(coalesce(r.sub_rksl,0),4) < round(coalesce(r.SUB_LLSL,0),4)) then 0 else 1 end as shf "
+                                 "and r.wh_fid>0 and round(coalesce(r.sub_rksl,0),4) < round(coalesce(r.SUB_LLSL,0),4)) then 0 else 1 end as shf "
                                  "from WH_LL a left join JC_GXINFO b on a.GXBH=b.GXBH where 1=1"_s);
         q.addContains(u"a.DWMC"_s, text(u"edt_dwmc"_s));
         q.addDateRange(u"a.DJRQ"_s, from(), to());
