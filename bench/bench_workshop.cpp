@@ -82,6 +82,19 @@ double timeOf(const std::function<void()>& body)
     return t.nsecsElapsed() / 1e6;
 }
 
+// A forward-only read of every value of a statement, kept nowhere: what a data set's load is
+// measured against.
+void readEveryValue(Db& db, const QString& sql, const QVariantList& binds = {})
+{
+    QSqlQuery q = db.exec(sql, binds);
+    const int n = q.record().count();
+    while (q.next())
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.value(i);
+            Q_UNUSED(v);
+        }
+}
+
 // Resident memory of the process, in bytes, after handing freed heap back.
 double residentBytes()
 {
@@ -256,13 +269,7 @@ private:
     {
         std::vector<double> reads, opens, searches, events, repaints, waits;
         for (int k = 0; k < 5; ++k) {
-            reads.push_back(timeOf([&] {
-                QSqlQuery q = db_->exec(r->dataSet()->statement(), r->dataSet()->params());
-                const int n = q.record().count();
-                while (q.next())
-                    for (int c = 0; c < n; ++c)
-                        q.value(c);
-            }));
+            reads.push_back(timeOf([&] { readEveryValue(*db_, r->dataSet()->statement(), r->dataSet()->params()); }));
             opens.push_back(timeOf([&] { r->dataSet()->open(*db_, r->dataSet()->statement(), r->dataSet()->params()); }));
             QApplication::processEvents();
             searches.push_back(timeOf([&] { r->search(); }));
@@ -804,15 +811,7 @@ private:
     {
         const QString sql = u"select * from dbjlsub order by autoid"_s;
         const int rows = db_->scalar(u"select count(*) from dbjlsub"_s).toInt();
-        const auto bare = [&] {
-            QSqlQuery q = db_->exec(sql);
-            const int n = q.record().count();
-            while (q.next())
-                for (int i = 0; i < n; ++i) {
-                    const QVariant v = q.value(i);
-                    Q_UNUSED(v);
-                }
-        };
+        const auto bare = [&] { readEveryValue(*db_, sql); };
         const QString openName = u"数据集打开出入库明细（%1 行 × 21 列）"_s.arg(rows);
         if (wanted(openName)) {
             double bytes = 0;

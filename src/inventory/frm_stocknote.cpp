@@ -370,19 +370,17 @@ void StockNoteScreen::refreshStock()
     if (!isIssue())
         return;
     QVariantList items;
-    QStringList marks;
     for (int r = 0; r < dt_wpjlsub_->recordCount(); ++r) {
         const int item = dt_wpjlsub_->value(r, QStringLiteral("sub_wpid")).toInt();
-        if (item > 0 && !items.contains(item)) {
+        if (item > 0 && !items.contains(item))
             items << item;
-            marks << QStringLiteral("?");
-        }
     }
     if (items.isEmpty())
         return;
-    QSqlQuery q = Adoc().exec(QStringLiteral("select sub_wpid, sum(sub_wpsl*sub_fg) from dbjlsub where sub_wpid in (")
-                                  + marks.join(QLatin1Char(',')) + QStringLiteral(") group by sub_wpid"),
-                              items);
+    QueryBuilder stock(Adoc(), QStringLiteral("select sub_wpid, sum(sub_wpsl*sub_fg) from dbjlsub where 1=1"));
+    stock.addIn(QStringLiteral("sub_wpid"), items);
+    stock.add(QStringLiteral(" group by sub_wpid"));
+    QSqlQuery q = Adoc().exec(stock.sql, stock.binds);
     while (q.next())
         stock_.insert(q.value(0).toInt(), roundTo(toNumber(q.value(1)), 4));
 }

@@ -24,16 +24,15 @@ Query Tfrm_gxhzmx::SummaryQuery(const Db& db, const QList<ProcessChoice>& proces
     q.add(u" from (select distinct SUB_RWDH as scrwdh from SC_RWDSUB where SUB_RWDH is not null"_s);
     q.addDateRange(u"sub_xdrq"_s, from, to);
     q.add(u") r left join (select s.SUB_RWDH as rwdh"_s);
-    QStringList marks;
     QVariantList codes;
     for (int i = 0; i < processes.size(); ++i) {
         q.add(u", sum(case when s.SUB_GXBH = ? then coalesce(s.SUB_TLSL,0) else 0 end) as lls%1"
               ", sum(case when s.SUB_GXBH = ? then coalesce(s.SUB_ZPSL,0) else 0 end) as rks%1"_s.arg(pairNo(i)),
               {processes.at(i).first, processes.at(i).first});
-        marks << u"?"_s;
         codes << processes.at(i).first;
     }
-    q.add(u" from SC_RWDSUB s where s.SUB_GXBH in ("_s + (marks.isEmpty() ? u"null"_s : marks.join(u","_s)) + u")"_s, codes);
+    q.add(u" from SC_RWDSUB s where 1=1"_s);
+    q.addIn(u"s.SUB_GXBH"_s, codes);
     q.add(u" and s.SUB_RWDH in (select SUB_RWDH from SC_RWDSUB where 1=1"_s);
     q.addDateRange(u"sub_xdrq"_s, from, to);
     q.add(u") group by s.SUB_RWDH) a on a.rwdh = r.scrwdh left join SC_RWD h on h.RWDH = r.scrwdh "

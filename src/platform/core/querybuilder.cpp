@@ -19,6 +19,15 @@ QueryBuilder& QueryBuilder::addCondition(const QString& condition, const QVarian
     return add(QStringLiteral(" and ") + condition, values);
 }
 
+QueryBuilder& QueryBuilder::addIn(const QString& column, const QVariantList& values)
+{
+    if (values.isEmpty())
+        return addCondition(QStringLiteral("1=0"));
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), values.size());
+    return addCondition(column + QStringLiteral(" in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), values);
+}
+
 QueryBuilder& QueryBuilder::addDateRange(const QString& column, const QDate& from, const QDate& to)
 {
     if (from.isValid())

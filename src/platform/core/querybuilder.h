@@ -43,6 +43,8 @@ public:
     // col = value; an invalid QVariant (an "all" entry of a drop-down) adds nothing. An empty
     // text is a value: it finds the rows whose column is empty.
     QueryBuilder& addEquals(const QString& column, const QVariant& value);
+    // col in (values), one bound mark each; an empty list matches no row.
+    QueryBuilder& addIn(const QString& column, const QVariantList& values);
     // "相似" boxes: contains when similar, else equals (an empty text then finds empty ones).
     QueryBuilder& addMatch(const QString& column, const QString& text, bool similar);
     // " order by " + a column the user chose, taken only from the allowed list (the list's

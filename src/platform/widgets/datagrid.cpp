@@ -220,8 +220,12 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (!fastPaint(p, option, index))
-            QStyledItemDelegate::paint(p, option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (isPlainLine(opt))
+            paintPlainLine(p, opt);
+        else
+            styleOf(opt)->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
         const DataGrid::ColumnSpec* spec = specFor(index.column());
         if (spec && spec->onButton && index == grid_->currentIndex()) {
             QStyleOptionButton b;
@@ -236,14 +240,20 @@ private:
     // A plain line of text is drawn from laid-out glyphs kept per text, and its background
     // filled here, so painting a screen of rows neither shapes every cell again nor asks the
     // style for colours per cell; anything else goes the style's way.
-    bool fastPaint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    static bool isPlainLine(const QStyleOptionViewItem& opt)
     {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        if (opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration
-                            | QStyleOptionViewItem::WrapText)
-            || opt.text.contains(QLatin1Char('\n')))
-            return false;
+        return !(opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration
+                                 | QStyleOptionViewItem::WrapText))
+               && !opt.text.contains(QLatin1Char('\n'));
+    }
+
+    static QStyle* styleOf(const QStyleOptionViewItem& opt)
+    {
+        return opt.widget ? opt.widget->style() : QApplication::style();
+    }
+
+    void paintPlainLine(QPainter* p, const QStyleOptionViewItem& opt) const
+    {
         const QPalette::ColorGroup cg = colorGroup(opt);
         const bool selected = opt.state & QStyle::State_Selected;
         if (selected)
@@ -251,7 +261,7 @@ private:
         else if (opt.backgroundBrush.style() != Qt::NoBrush)
             p->fillRect(opt.rect, opt.backgroundBrush);
         const QWidget* w = opt.widget;
-        QStyle* style = w ? w->style() : QApplication::style();
+        QStyle* style = styleOf(opt);
         if (!opt.text.isEmpty()) {
             const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
             const QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
@@ -273,7 +283,6 @@ private:
             focus.backgroundColor = opt.palette.color(cg, selected ? QPalette::Highlight : QPalette::Window);
             style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, w);
         }
-        return true;
     }
 
     static QPalette::ColorGroup colorGroup(const QStyleOptionViewItem& opt)
