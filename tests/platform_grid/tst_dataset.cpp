@@ -1,3 +1,4 @@
+#include "platform/core/columnstore.h"
 #include "platform/core/dataset.h"
 #include "platform/core/db.h"
 #include "platform/core/error.h"
@@ -155,6 +156,51 @@ private slots:
         QCOMPARE(ds.value(0, QStringLiteral("k")).toInt(), n + 1);
         QCOMPARE(ds.value(1, QStringLiteral("t")).toString(), QStringLiteral("新"));
         QCOMPARE(ds.sum(QStringLiteral("k")), double(n + 1) * (n + 2) / 2);
+    }
+
+    // SQLite's rows are read straight from the statement: every cell comes out as the driver's
+    // own reading gives it (kinds, nulls, shared and unshared texts), and a statement that fails
+    // part-way throws instead of passing its first rows off as the whole result.
+    void loadedAsTheDriverReadsThem()
+    {
+        test::TestDb t;
+        Db& db = t.db();
+        const bool lite = db.backend() == Backend::SQLite;
+        const QString sql = QStringLiteral(
+            "with recursive s(k) as (select 1 union all select k + 1 from s where k < 9000) "
+            "select k, k * 0.25 - 3 as r, case when k % 5 = 0 then null else '车床' || (k % 11) end as t, "
+            "'U' || k as u, '' as e, %1 as m from s order by k")
+            .arg(lite ? QStringLiteral("case k % 4 when 0 then k when 1 then k * 0.5 when 2 then 'x' || k "
+                                       "else (case when k % 8 = 3 then x'00ff' end) end")
+                      : QStringLiteral("case when k % 3 = 0 then null else cast(k as text) end"));
+        QStringList names[2];
+        std::vector<ColumnStore> cols[2];
+        int rows[2];
+        for (int way = 0; way < 2; ++way)
+            rows[way] = db.loadColumns(sql, {}, &names[way], &cols[way], way == 0);
+        QCOMPARE(rows[0], 9000);
+        QCOMPARE(rows[1], 9000);
+        QCOMPARE(names[0], names[1]);
+        for (size_t c = 0; c < cols[0].size(); ++c)
+            for (int r = 0; r < rows[0]; ++r) {
+                const QVariant a = cols[0][c].at(r), b = cols[1][c].at(r);
+                if (a.typeId() != b.typeId() || a.isNull() != b.isNull() || a != b)
+                    QFAIL(qPrintable(QStringLiteral("%1 row %2: %3 against %4").arg(names[0][int(c)]).arg(r)
+                                         .arg(displayText(a), displayText(b))));
+            }
+
+        const QString failing = QStringLiteral(
+            "with recursive s(k) as (select 1 union all select k + 1 from s where k < 5000) "
+            "select k, case when k = 4000 then %1 else k end as v from s")
+            .arg(lite ? QStringLiteral("abs(-9223372036854775807 - (k - 3999))") : QStringLiteral("1 / (k - 4000)"));
+        for (bool direct : {true, false}) {
+            QStringList n;
+            std::vector<ColumnStore> c;
+            QVERIFY(test::errorOf([&] { db.loadColumns(failing, {}, &n, &c, direct); }).startsWith(QStringLiteral("错误:")));
+        }
+        DataSet ds;
+        QVERIFY(test::errorOf([&] { ds.open(db, failing); }).startsWith(QStringLiteral("错误:")));
+        QCOMPARE(ds.recordCount(), 0);
     }
 
     void masterDetailReopensOnScroll()

@@ -89,14 +89,9 @@ void ColumnStore::appendLoaded(const QVariant& v)
     const int type = v.typeId();
     if (!v.isNull()) {
         switch (type) {
-        case QMetaType::Double: {
-            // roundTo(v, 8), as toNumber reads every number; a whole number is already there
-            double d = *static_cast<const double*>(v.constData());
-            if (std::isfinite(d) && std::fabs(d) * 1e8 < 4503599627370496.0 && double(int64_t(d)) != d)
-                d = std::round(d * 1e8) / 1e8;
-            push(Real, std::bit_cast<uint64_t>(d));
+        case QMetaType::Double:
+            appendLoadedReal(*static_cast<const double*>(v.constData()));
             return;
-        }
         case QMetaType::LongLong:
             if (type == intType_) {
                 push(Int, uint64_t(*static_cast<const qlonglong*>(v.constData())));
@@ -120,6 +115,64 @@ void ColumnStore::appendLoaded(const QVariant& v)
         return;
     }
     append(v);
+}
+
+void ColumnStore::appendLoadedReal(double d)
+{
+    // roundTo(v, 8), as toNumber reads every number; a whole number is already there
+    if (std::isfinite(d) && std::fabs(d) * 1e8 < 4503599627370496.0 && double(int64_t(d)) != d)
+        d = std::round(d * 1e8) / 1e8;
+    push(Real, std::bit_cast<uint64_t>(d));
+}
+
+void ColumnStore::appendLoadedInt64(qint64 v)
+{
+    if (intType_ == QMetaType::LongLong)
+        push(Int, uint64_t(v));
+    else
+        append(QVariant(qlonglong(v)));
+}
+
+void ColumnStore::appendLoadedNull(int metaType)
+{
+    if (metaType == nullType_)
+        push(Null, 0);
+    else
+        append(QVariant(QMetaType(metaType)));
+}
+
+void ColumnStore::appendLoadedUtf8(const char* bytes, qsizetype size)
+{
+    if (squeezed_) {
+        texts_.push_back(QString::fromUtf8(bytes, size));
+        push(Text, uint64_t(texts_.size() - 1));
+        return;
+    }
+    const QByteArray key = QByteArray::fromRawData(bytes, size);
+    if (lastText_ != UINT32_MAX && !lastUtf8_.isNull() && lastUtf8_ == key) {
+        push(Text, lastText_);
+        return;
+    }
+    const auto it = utf8Pool_.constFind(key);
+    if (it != utf8Pool_.constEnd()) {
+        lastText_ = *it;
+        lastUtf8_ = it.key();
+        push(Text, *it);
+        return;
+    }
+    const uint32_t before = uint32_t(texts_.size());
+    const Cell c = encodeText(QString::fromUtf8(bytes, size));
+    if (squeezed_) {   // the column turned out to hold mostly different texts
+        utf8Pool_ = {};
+        lastUtf8_ = {};
+    } else if (uint32_t(c.bits) == before) {
+        const QByteArray copy(bytes, size);
+        utf8Pool_.insert(copy, before);
+        lastUtf8_ = copy;
+    } else {
+        lastUtf8_ = {};
+    }
+    push(Text, c.bits);
 }
 
 void ColumnStore::store(int slot, const Cell& c)
@@ -150,6 +203,8 @@ void ColumnStore::set(int slot, const QVariant& v) { store(slot, encode(v)); }
 void ColumnStore::squeeze()
 {
     pool_ = {};
+    utf8Pool_ = {};
+    lastUtf8_ = {};
     lastText_ = UINT32_MAX;
     squeezed_ = true;
     data_.shrink_to_fit();

@@ -2,6 +2,7 @@
 // One field of a data set's rows, stored by column: numbers, dates and times unboxed in eight
 // bytes a cell, texts kept once each and named by index, anything rarer boxed as it came.
 // A value read back is the QVariant that went in (same type, nulls keep their type).
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -126,6 +127,13 @@ public:
     // A value as a statement gave it: a real number is rounded as toNumber rounds it. This is
     // the loading loop of every data set, so the common kinds take a short way in.
     void appendLoaded(const QVariant& v);
+    // The same for a value read straight from a statement: a 64-bit integer, a real, a null of
+    // the given type, or a UTF-8 text (equal texts are matched by their bytes, so a repeated
+    // text costs no conversion).
+    void appendLoadedInt64(qint64 v);
+    void appendLoadedReal(double v);
+    void appendLoadedNull(int metaType);
+    void appendLoadedUtf8(const char* bytes, qsizetype size);
     QVariant at(int slot) const;
     // The number in a slot without making a QVariant: a plain number, or no number (null,
     // text and the rest), which the caller reads through at().
@@ -172,6 +180,8 @@ private:
     CellArray<uint64_t> data_;         // the number, day, milliseconds or index
     std::vector<QString> texts_;
     QHash<QString, uint32_t> pool_;
+    QHash<QByteArray, uint32_t> utf8Pool_;   // while loading texts read as bytes
+    QByteArray lastUtf8_;
     bool squeezed_ = false;
     uint32_t lastText_ = UINT32_MAX;  // the text appended last: runs of one text skip the hash
     std::vector<QVariant> boxed_;

@@ -90,23 +90,7 @@ int DataSet::open(Db& db, const QString& sql, const QVariantList& binds)
 
     QStringList names;
     std::vector<ColumnStore> cols;
-    int count = 0;
-    {
-        QSqlQuery q = db.exec(sql, binds, true);
-        const QSqlRecord rec = q.record();
-        const int n = rec.count();
-        for (int i = 0; i < n; ++i)
-            names << rec.fieldName(i);
-        cols.resize(size_t(n));
-        while (q.next()) {
-            for (int i = 0; i < n; ++i)
-                cols[size_t(i)].appendLoaded(q.value(i));
-            ++count;
-        }
-        q.finish();
-        for (ColumnStore& c : cols)
-            c.squeeze();
-    }
+    const int count = db.loadColumns(sql, binds, &names, &cols);
 
     emit aboutToReset();
     names_ = names;

@@ -1,5 +1,7 @@
 #include "db.h"
 
+#include "columnstore.h"
+
 #include "error.h"
 #include "fieldlimits.h"
 #include "log.h"
@@ -14,6 +16,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <chrono>
@@ -679,6 +682,84 @@ QSqlQuery& Db::prepared(const QString& sql)
     if (!watched([&] { return q.prepare(sql); }))
         fail(q.lastError());
     return *prepared_->queries.insert(sql, q);
+}
+
+namespace {
+
+sqlite3_stmt* sqliteStatement(const QSqlQuery& q)
+{
+    const QSqlResult* r = q.result();
+    const QVariant h = r ? r->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(h.constData());
+}
+
+void appendSqliteCell(sqlite3_stmt* st, int i, ColumnStore& c)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: c.appendLoadedInt64(sqlite3_column_int64(st, i)); break;
+    case SQLITE_FLOAT: c.appendLoadedReal(sqlite3_column_double(st, i)); break;
+    case SQLITE_NULL: c.appendLoadedNull(QMetaType::QString); break;
+    case SQLITE_BLOB: {
+        const char* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+        c.appendLoaded(QByteArray(bytes, sqlite3_column_bytes(st, i)));
+        break;
+    }
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        c.appendLoadedUtf8(text, sqlite3_column_bytes(st, i));
+        break;
+    }
+    }
+}
+
+} // namespace
+
+int Db::loadColumns(const QString& sql, const QVariantList& binds, QStringList* names,
+                    std::vector<ColumnStore>* cols, bool direct)
+{
+    QSqlQuery q = exec(sql, binds, true);
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    for (int i = 0; i < n; ++i)
+        names->append(rec.fieldName(i));
+    cols->assign(size_t(n), ColumnStore());
+    int count = 0;
+    sqlite3_stmt* st = direct ? sqliteStatement(q) : nullptr;
+    if (st && sqlite3_column_count(st) == n) {
+        // The driver stepped to the first row when it ran the statement and hands that row to
+        // next() without stepping: the statement stands on it, the rest are ours to step.
+        if (q.next()) {
+            int rc;
+            do {
+                for (int i = 0; i < n; ++i)
+                    appendSqliteCell(st, i, (*cols)[size_t(i)]);
+                ++count;
+            } while ((rc = sqlite3_step(st)) == SQLITE_ROW);
+            if (rc != SQLITE_DONE) {
+                const QSqlError e(QString(), QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))),
+                                  QSqlError::StatementError, QString::number(rc));
+                q.finish();
+                fail(e);
+            }
+        }
+    } else {
+        while (q.next()) {
+            for (int i = 0; i < n; ++i)
+                (*cols)[size_t(i)].appendLoaded(q.value(i));
+            ++count;
+        }
+    }
+    if (q.lastError().isValid()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        fail(e);
+    }
+    q.finish();
+    for (ColumnStore& c : *cols)
+        c.squeeze();
+    return count;
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& binds)

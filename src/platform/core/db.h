@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace pm {
 
@@ -68,6 +69,8 @@ QString SqliteTargetProblem(const QString& path);
 bool SettingsPasswordExposed(const QString& iniPath);
 
 // One database connection and the few places where the two backends differ.
+class ColumnStore;
+
 class Db {
 public:
     explicit Db(ConnectionSettings settings, QString connectionName = QStringLiteral("adoc"));
@@ -85,6 +88,12 @@ public:
 
     // Runs a statement with bound values; a failure throws "错误:" + the database's text.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {}, bool forwardOnly = true);
+    // Every row of a statement into stores by column, as exec's values; returns the row count.
+    // On SQLite the rows after the first are read from the driver's statement directly (the
+    // driver copies each row into variants first, which costs several times the statement).
+    // A failure part-way throws like a failing exec: no partial result passes for a whole one.
+    int loadColumns(const QString& sql, const QVariantList& binds, QStringList* names,
+                    std::vector<ColumnStore>* cols, bool direct = true);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     // Rows changed by a statement.
