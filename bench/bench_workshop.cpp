@@ -673,11 +673,11 @@ private:
     {
         Db& db = *db_;
         const auto readAll = [&db](const std::function<Query()>& query) {
+            // Read as the windows read it: into a data set's columns.
             return [&db, query] {
                 const Query q = query();
-                QSqlQuery r = db.exec(q.sql, q.binds);
-                while (r.next()) {
-                }
+                DataSet rows;
+                rows.open(db, q.sql, q.binds);
             };
         };
         const auto scan = [&db](const QString& where, const QVariantList& binds) {
