@@ -158,9 +158,10 @@ private slots:
         QCOMPARE(ds.sum(QStringLiteral("k")), double(n + 1) * (n + 2) / 2);
     }
 
-    // SQLite's rows are read straight from the statement: every cell comes out as the driver's
-    // own reading gives it (kinds, nulls, shared and unshared texts), and a statement that fails
-    // part-way throws instead of passing its first rows off as the whole result.
+    // Rows are read past the driver's variants (SQLite's from the statement, PostgreSQL's from
+    // each row's texts): every cell comes out as the driver's own reading gives it (kinds, nulls
+    // of each type, shared and unshared texts, forms left to the driver), and a statement that
+    // fails part-way throws instead of passing its first rows off as the whole result.
     void loadedAsTheDriverReadsThem()
     {
         test::TestDb t;
@@ -172,7 +173,12 @@ private slots:
             "'U' || k as u, '' as e, %1 as m from s order by k")
             .arg(lite ? QStringLiteral("case k % 4 when 0 then k when 1 then k * 0.5 when 2 then 'x' || k "
                                        "else (case when k % 8 = 3 then x'00ff' end) end")
-                      : QStringLiteral("case when k % 3 = 0 then null else cast(k as text) end"));
+                      : QStringLiteral("case when k % 3 = 0 then null else cast(k as text) end as tx, cast(k as bigint) * 3 as b8, "
+                                       "cast(k as double precision) / 3 as f8, k % 2 = 0 as bo, cast('ab' as char(4)) as ch, "
+                                       "case when k % 7 = 0 then null else date '2023-12-31' + k end as d, "
+                                       "cast(null as numeric) as nn, case when k % 9 = 0 then null else k end as ni, "
+                                       "timestamp '2024-01-01 10:00:00' + k * interval '1 minute' as ts, "
+                                       "case when k % 5 = 0 then 'NaN'::numeric else k * 1.5 end"));
         QStringList names[2];
         std::vector<ColumnStore> cols[2];
         int rows[2];
@@ -184,7 +190,8 @@ private slots:
         for (size_t c = 0; c < cols[0].size(); ++c)
             for (int r = 0; r < rows[0]; ++r) {
                 const QVariant a = cols[0][c].at(r), b = cols[1][c].at(r);
-                if (a.typeId() != b.typeId() || a.isNull() != b.isNull() || a != b)
+                const bool nans = a.typeId() == QMetaType::Double && std::isnan(a.toDouble()) && std::isnan(b.toDouble());
+                if (a.typeId() != b.typeId() || a.isNull() != b.isNull() || (a != b && !nans))
                     QFAIL(qPrintable(QStringLiteral("%1 row %2: %3 against %4").arg(names[0][int(c)]).arg(r)
                                          .arg(displayText(a), displayText(b))));
             }

@@ -19,6 +19,7 @@
 #include <QSqlResult>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -686,13 +687,15 @@ QSqlQuery& Db::prepared(const QString& sql)
 
 namespace {
 
-sqlite3_stmt* sqliteStatement(const QSqlQuery& q)
+// The driver's own handle of a result (its metatype is named after the pointer type).
+template <class T>
+T* resultHandle(const QSqlQuery& q, const char* typeName)
 {
     const QSqlResult* r = q.result();
     const QVariant h = r ? r->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+    if (!h.isValid() || qstrcmp(h.typeName(), typeName) != 0)
         return nullptr;
-    return *static_cast<sqlite3_stmt* const*>(h.constData());
+    return *static_cast<T* const*>(h.constData());
 }
 
 void appendSqliteCell(sqlite3_stmt* st, int i, ColumnStore& c)
@@ -714,6 +717,98 @@ void appendSqliteCell(sqlite3_stmt* st, int i, ColumnStore& c)
     }
 }
 
+// Result columns whose text is turned into a value here, as the driver turns it; any other
+// type (times among them) is left to the driver.
+enum class PgKind { Driver, Text, Int, Int64, Real, Bool, Date };
+
+PgKind pgKind(Oid type)
+{
+    switch (type) {
+    case 25: case 1042: case 1043: return PgKind::Text;   // text, char(n), varchar
+    case 21: case 23: return PgKind::Int;                  // int2, int4
+    case 20: return PgKind::Int64;
+    case 700: case 701: case 1700: return PgKind::Real;    // float4, float8, numeric
+    case 16: return PgKind::Bool;
+    case 1082: return PgKind::Date;
+    default: return PgKind::Driver;
+    }
+}
+
+int nullType(PgKind kind)
+{
+    switch (kind) {
+    case PgKind::Int: return QMetaType::Int;
+    case PgKind::Int64: return QMetaType::LongLong;
+    case PgKind::Real: return QMetaType::Double;
+    case PgKind::Bool: return QMetaType::Bool;
+    case PgKind::Date: return QMetaType::QDate;
+    default: return QMetaType::QString;
+    }
+}
+
+template <class T>
+bool parseWhole(const char* text, int size, T* out)
+{
+    const auto [end, ec] = std::from_chars(text, text + size, *out);
+    return ec == std::errc() && end == text + size;
+}
+
+// False when the text is not in the plain form read here; the driver reads it then.
+bool appendPgCell(PGresult* res, int row, int i, PgKind kind, ColumnStore& c)
+{
+    if (PQgetisnull(res, row, i)) {
+        c.appendLoadedNull(nullType(kind));
+        return true;
+    }
+    const char* text = PQgetvalue(res, row, i);
+    const int size = PQgetlength(res, row, i);
+    switch (kind) {
+    case PgKind::Text: c.appendLoadedUtf8(text, size); return true;
+    case PgKind::Int: {
+        int v;
+        if (!parseWhole(text, size, &v))
+            return false;
+        c.appendLoaded(QVariant(v));
+        return true;
+    }
+    case PgKind::Int64: {
+        // The driver gives a bigint without a sign as unsigned.
+        qint64 v;
+        if (!parseWhole(text, size, &v))
+            return false;
+        if (v < 0)
+            c.appendLoadedInt64(v);
+        else
+            c.appendLoaded(QVariant(qulonglong(v)));
+        return true;
+    }
+    case PgKind::Real: {
+        double v;
+        if (!parseWhole(text, size, &v) || !std::isfinite(v))
+            return false;
+        c.appendLoadedReal(v);
+        return true;
+    }
+    case PgKind::Bool:
+        if (size != 1 || (text[0] != 't' && text[0] != 'f'))
+            return false;
+        c.appendLoaded(QVariant(text[0] == 't'));
+        return true;
+    case PgKind::Date: {
+        int y, m, d;
+        if (size != 10 || text[4] != '-' || text[7] != '-' || !parseWhole(text, 4, &y) || !parseWhole(text + 5, 2, &m)
+            || !parseWhole(text + 8, 2, &d))
+            return false;
+        const QDate day(y, m, d);
+        if (!day.isValid())
+            return false;
+        c.appendLoaded(QVariant(day));
+        return true;
+    }
+    default: return false;
+    }
+}
+
 } // namespace
 
 int Db::loadColumns(const QString& sql, const QVariantList& binds, QStringList* names,
@@ -726,7 +821,7 @@ int Db::loadColumns(const QString& sql, const QVariantList& binds, QStringList* 
         names->append(rec.fieldName(i));
     cols->assign(size_t(n), ColumnStore());
     int count = 0;
-    sqlite3_stmt* st = direct ? sqliteStatement(q) : nullptr;
+    sqlite3_stmt* st = direct ? resultHandle<sqlite3_stmt>(q, "sqlite3_stmt*") : nullptr;
     if (st && sqlite3_column_count(st) == n) {
         // The driver stepped to the first row when it ran the statement and hands that row to
         // next() without stepping: the statement stands on it, the rest are ours to step.
@@ -745,9 +840,23 @@ int Db::loadColumns(const QString& sql, const QVariantList& binds, QStringList* 
             }
         }
     } else {
+        // PostgreSQL hands the rows over one result each; their texts of common types are read
+        // here, without the driver's variant and string per value.
+        const bool pg = direct && settings_.backend == Backend::PostgreSQL;
+        std::vector<PgKind> kinds;
         while (q.next()) {
-            for (int i = 0; i < n; ++i)
-                (*cols)[size_t(i)].appendLoaded(q.value(i));
+            PGresult* res = pg ? resultHandle<PGresult>(q, "pg_result*") : nullptr;
+            const int row = res && PQntuples(res) > 1 ? q.at() : 0;
+            if (res && (row >= PQntuples(res) || PQnfields(res) != n))
+                res = nullptr;
+            if (res && kinds.empty())
+                for (int i = 0; i < n; ++i)
+                    kinds.push_back(pgKind(PQftype(res, i)));
+            for (int i = 0; i < n; ++i) {
+                ColumnStore& c = (*cols)[size_t(i)];
+                if (!res || kinds[size_t(i)] == PgKind::Driver || !appendPgCell(res, row, i, kinds[size_t(i)], c))
+                    c.appendLoaded(q.value(i));
+            }
             ++count;
         }
     }

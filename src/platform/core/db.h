@@ -89,8 +89,10 @@ public:
     // Runs a statement with bound values; a failure throws "错误:" + the database's text.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {}, bool forwardOnly = true);
     // Every row of a statement into stores by column, as exec's values; returns the row count.
-    // On SQLite the rows after the first are read from the driver's statement directly (the
-    // driver copies each row into variants first, which costs several times the statement).
+    // The driver's own reading makes a variant (and on PostgreSQL a string) of every value,
+    // which costs several times the statement: on SQLite the rows are stepped and read from the
+    // driver's statement directly, on PostgreSQL the texts of common types are read from each
+    // row's result; values come out as the driver would give them.
     // A failure part-way throws like a failing exec: no partial result passes for a whole one.
     int loadColumns(const QString& sql, const QVariantList& binds, QStringList* names,
                     std::vector<ColumnStore>* cols, bool direct = true);
