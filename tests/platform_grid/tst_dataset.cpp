@@ -177,7 +177,8 @@ private slots:
                                        "cast(k as double precision) / 3 as f8, k % 2 = 0 as bo, cast('ab' as char(4)) as ch, "
                                        "case when k % 7 = 0 then null else date '2023-12-31' + k end as d, "
                                        "cast(null as numeric) as nn, case when k % 9 = 0 then null else k end as ni, "
-                                       "timestamp '2024-01-01 10:00:00' + k * interval '1 minute' as ts, "
+                                       "case when k % 13 = 0 then null else timestamp '2024-01-01 10:00:00' + k * interval '1 minute' "
+                                       "+ (k % 4) * interval '250 millisecond' + (k % 11 / 10) * interval '1 microsecond' end as ts, "
                                        "case when k % 5 = 0 then 'NaN'::numeric else k * 1.5 end"));
         QStringList names[2];
         std::vector<ColumnStore> cols[2];

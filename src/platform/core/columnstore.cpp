@@ -141,6 +141,14 @@ void ColumnStore::appendLoadedNull(int metaType)
         append(QVariant(QMetaType(metaType)));
 }
 
+void ColumnStore::appendLoadedDateTime(const QDate& day, int msOfDay)
+{
+    if (day.isValid())
+        push(DateTime, uint64_t(day.toJulianDay() * kMsPerDay + msOfDay));
+    else
+        append(QVariant(QDateTime(day, QTime::fromMSecsSinceStartOfDay(msOfDay))));
+}
+
 void ColumnStore::appendLoadedUtf8(const char* bytes, qsizetype size)
 {
     if (squeezed_) {

@@ -3,6 +3,7 @@
 // bytes a cell, texts kept once each and named by index, anything rarer boxed as it came.
 // A value read back is the QVariant that went in (same type, nulls keep their type).
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -128,12 +129,14 @@ public:
     // the loading loop of every data set, so the common kinds take a short way in.
     void appendLoaded(const QVariant& v);
     // The same for a value read straight from a statement: a 64-bit integer, a real, a null of
-    // the given type, or a UTF-8 text (equal texts are matched by their bytes, so a repeated
+    // the given type, a local date-time, or a UTF-8 text (equal texts are matched by their bytes, so a repeated
     // text costs no conversion).
     void appendLoadedInt64(qint64 v);
     void appendLoadedReal(double v);
     void appendLoadedNull(int metaType);
     void appendLoadedUtf8(const char* bytes, qsizetype size);
+    // A local date and time of day, as QDateTime(day, time) would hold it.
+    void appendLoadedDateTime(const QDate& day, int msOfDay);
     QVariant at(int slot) const;
     // The number in a slot without making a QVariant: a plain number, or no number (null,
     // text and the rest), which the caller reads through at().

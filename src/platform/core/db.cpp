@@ -719,7 +719,7 @@ void appendSqliteCell(sqlite3_stmt* st, int i, ColumnStore& c)
 
 // Result columns whose text is turned into a value here, as the driver turns it; any other
 // type (times among them) is left to the driver.
-enum class PgKind { Driver, Text, Int, Int64, Real, Bool, Date };
+enum class PgKind { Driver, Text, Int, Int64, Real, Bool, Date, Timestamp };
 
 PgKind pgKind(Oid type)
 {
@@ -730,6 +730,7 @@ PgKind pgKind(Oid type)
     case 700: case 701: case 1700: return PgKind::Real;    // float4, float8, numeric
     case 16: return PgKind::Bool;
     case 1082: return PgKind::Date;
+    case 1114: return PgKind::Timestamp;   // without time zone: the wall-clock time as stored
     default: return PgKind::Driver;
     }
 }
@@ -742,6 +743,7 @@ int nullType(PgKind kind)
     case PgKind::Real: return QMetaType::Double;
     case PgKind::Bool: return QMetaType::Bool;
     case PgKind::Date: return QMetaType::QDate;
+    case PgKind::Timestamp: return QMetaType::QDateTime;
     default: return QMetaType::QString;
     }
 }
@@ -794,15 +796,36 @@ bool appendPgCell(PGresult* res, int row, int i, PgKind kind, ColumnStore& c)
             return false;
         c.appendLoaded(QVariant(text[0] == 't'));
         return true;
-    case PgKind::Date: {
-        int y, m, d;
-        if (size != 10 || text[4] != '-' || text[7] != '-' || !parseWhole(text, 4, &y) || !parseWhole(text + 5, 2, &m)
+    case PgKind::Date:
+    case PgKind::Timestamp: {
+        // yyyy-MM-dd, then for a timestamp " HH:mm:ss" and at most milliseconds; any other
+        // form (a year before 1 or after 9999, finer fractions) is the driver's.
+        const bool stamp = kind == PgKind::Timestamp;
+        int y, m, d, hh = 0, mm = 0, ss = 0, ms = 0;
+        if (size < 10 || text[4] != '-' || text[7] != '-' || !parseWhole(text, 4, &y) || !parseWhole(text + 5, 2, &m)
             || !parseWhole(text + 8, 2, &d))
             return false;
-        const QDate day(y, m, d);
-        if (!day.isValid())
+        if (!stamp && size != 10)
             return false;
-        c.appendLoaded(QVariant(day));
+        if (stamp) {
+            if (size < 19 || text[10] != ' ' || text[13] != ':' || text[16] != ':' || !parseWhole(text + 11, 2, &hh)
+                || !parseWhole(text + 14, 2, &mm) || !parseWhole(text + 17, 2, &ss))
+                return false;
+            if (size > 19) {
+                const int digits = size - 20;
+                if (text[19] != '.' || digits < 1 || digits > 3 || !parseWhole(text + 20, digits, &ms))
+                    return false;
+                ms *= digits == 1 ? 100 : digits == 2 ? 10 : 1;
+            }
+        }
+        const QDate day(y, m, d);
+        const QTime time(hh, mm, ss, ms);
+        if (!day.isValid() || !time.isValid())
+            return false;
+        if (stamp)
+            c.appendLoadedDateTime(day, time.msecsSinceStartOfDay());
+        else
+            c.appendLoaded(QVariant(day));
         return true;
     }
     default: return false;
