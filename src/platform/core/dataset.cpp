@@ -4,8 +4,6 @@
 #include "error.h"
 
 #include <QDateTime>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 #include <memory>
