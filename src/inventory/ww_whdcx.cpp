@@ -55,12 +55,11 @@ Tfrm_whdcx::Tfrm_whdcx(QWidget* parent) : ReportWindow(parent)
               u"dt_whsub"_s, u"grid_sub"_s);
 
     setQuery([this] {
-        // shf 1: every line has come back in full (a note without lines too). Looked up by the
-        // note's key for the listed notes only, not grouped over every note ever issued; "wh_fid>0"
-        // lets PostgreSQL read only the outsourced requisitions when it hashes them for many notes.
-        QueryBuilder q = builder(u"select a.*, b.gxmc, case when exists (select 1 from SC_LLD r where r.wh_fid=a.ID "
-                                 "and r.wh_fid>0 and round(coalesce(r.sub_rksl,0),4) < round(coalesce(r.SUB_LLSL,0),4)) then 0 else 1 end as shf "
-                                 "from WH_LL a left join JC_GXINFO b on a.GXBH=b.GXBH where 1=1"_s);
+        // shf 1: every line has come back in full (a note without lines too). The lines still
+        // out are few and have an index of their own, so they are grouped once for all notes.
+        QueryBuilder q = builder(u"select a.*, b.gxmc, case when o.wh_fid is null then 1 else 0 end as shf "
+                                 "from WH_LL a left join JC_GXINFO b on a.GXBH=b.GXBH left join (select wh_fid from SC_LLD where "_s
+                                 + OpenOutsourcedLines() + u" group by wh_fid) o on o.wh_fid=a.ID where 1=1"_s);
         q.addContains(u"a.DWMC"_s, text(u"edt_dwmc"_s));
         q.addDateRange(u"a.DJRQ"_s, from(), to());
         if (checked(u"chk_wfh"_s))

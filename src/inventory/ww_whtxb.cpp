@@ -1,5 +1,7 @@
 #include "ww_whtxb.h"
 
+#include "data/objects/outsourcing.h"
+
 using namespace Qt::StringLiterals;
 
 namespace pm {
@@ -27,7 +29,7 @@ Tfrm_whtxb::Tfrm_whtxb(QWidget* parent) : ReportWindow(parent)
         return builder(u"select a.*, round(coalesce(a.SUB_LLSL,0)-coalesce(a.sub_rksl,0),4) as ql, "
                        "b.djbh, b.jhrq, b.dwmc, c.wp_no, c.wp_mc, c.wp_xh, c.wp_gg, c.wp_jldw "
                        "from SC_LLD a join WH_LL b on a.wh_fid=b.ID left join JC_WPINFO c on a.SUB_WPID=c.ID "
-                       "where a.wh_fid>0 and round(coalesce(a.SUB_LLSL,0),4) > round(coalesce(a.sub_rksl,0),4)"_s)
+                       "where "_s + OpenOutsourcedLines(u"a."_s))
             .addCondition(u"b.jhrq < ?"_s, {date(u"dtp_jhrq"_s).addDays(1)})
             .add(u" order by b.jhrq, b.djbh, a.ID"_s);
     });

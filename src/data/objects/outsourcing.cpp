@@ -144,4 +144,9 @@ void DeleteOutsourcedNote(Db& db, const ProductionSettings& settings, int noteId
     tx.commit();
 }
 
+QString OpenOutsourcedLines(const QString& prefix)
+{
+    return QStringLiteral("%1wh_fid > 0 AND round(coalesce(%1SUB_LLSL,0),4) > round(coalesce(%1sub_rksl,0),4)").arg(prefix);
+}
+
 } // namespace pm

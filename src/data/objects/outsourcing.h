@@ -38,4 +38,9 @@ int StoreOutsourcedNote(Db& db, const ProductionSettings& settings, const Outsou
 // Deletes a stored note with its issues (refused on a finished line) in one transaction.
 void DeleteOutsourcedNote(Db& db, const ProductionSettings& settings, int noteId);
 
+// The condition of an outsourced line not yet back in full, on SC_LLD columns named with the
+// prefix (an alias and its dot, or empty). It is written as the partial index ix_lld_whopen is:
+// the databases read that index only for a condition written the same way.
+QString OpenOutsourcedLines(const QString& prefix = {});
+
 } // namespace pm

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
 
 static void initSchemaResources() { Q_INIT_RESOURCE(schema); }
 
@@ -101,30 +103,63 @@ QString SchemaInstaller::fillBalances()
         "where h.ckid is not null and s.sub_wpid is not null group by s.sub_wpid, h.ckid, coalesce(s.sub_scph, '')");
 }
 
+QString SchemaInstaller::script() const
+{
+    return resource(db_.backend() == Backend::SQLite ? QStringLiteral("sqlite.sql") : QStringLiteral("postgres.sql"));
+}
+
+QStringList SchemaInstaller::missingIndexes()
+{
+    // Only plain indexes: a unique one could fail on rows an earlier version let in, and one
+    // that comes with a new table comes with that table's own step.
+    static const QRegularExpression plainIndex(QStringLiteral("^CREATE\\s+INDEX\\s+([A-Za-z_][A-Za-z0-9_]*)\\s+ON\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> have;
+    QSqlQuery q = db_.exec(db_.backend() == Backend::SQLite
+                               ? QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'")
+                               : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname=current_schema()"));
+    while (q.next())
+        have.insert(q.value(0).toString().toLower());
+    q.finish();
+    const QStringList tables = db_.tableNames();
+    QStringList out;
+    for (const QString& s : statements(script())) {
+        const QRegularExpressionMatch m = plainIndex.match(s);
+        if (m.hasMatch() && !have.contains(m.captured(1).toLower()) && tables.contains(m.captured(2).toLower()))
+            out << s;
+    }
+    return out;
+}
+
 bool SchemaInstaller::upgrade()
 {
     const auto lacksBalances = [this] {
         const QStringList tables = db_.tableNames();
         return tables.contains(QStringLiteral("dbjlsub")) && !tables.contains(QStringLiteral("ck_balance"));
     };
-    if (!lacksBalances())
+    if (!lacksBalances() && missingIndexes().isEmpty())
         return false;
     Transaction tx(db_);
     // Two clients starting at once: the second finds the work done.
     db_.lockKey(QStringLiteral("schema.upgrade"));
-    if (!lacksBalances()) {
-        tx.commit();   // nothing written; a caller's transaction goes on
-        return false;
+    bool changed = false;
+    if (lacksBalances()) {
+        const QString text = script();
+        const qsizetype from = text.indexOf(QStringLiteral("-- ===================== stock balances"));
+        if (from < 0)
+            throw Error(QStringLiteral("错误:脚本中缺少库存余额部分"));
+        for (const QString& s : statements(text.mid(from)))
+            db_.execCount(s);
+        db_.execCount(fillBalances());
+        changed = true;
     }
-    const QString script = resource(db_.backend() == Backend::SQLite ? QStringLiteral("sqlite.sql") : QStringLiteral("postgres.sql"));
-    const qsizetype from = script.indexOf(QStringLiteral("-- ===================== stock balances"));
-    if (from < 0)
-        throw Error(QStringLiteral("错误:脚本中缺少库存余额部分"));
-    for (const QString& s : statements(script.mid(from)))
+    // Indexes a later version added, so that an older database is read as fast as a new one.
+    for (const QString& s : missingIndexes()) {
         db_.execCount(s);
-    db_.execCount(fillBalances());
-    tx.commit();
-    return true;
+        changed = true;
+    }
+    tx.commit();   // nothing written when the other client did it; a caller's transaction goes on
+    return changed;
 }
 
 bool CreateEmbeddedDatabase(const QString& file, QString* error)

@@ -22,7 +22,8 @@ public:
     // Loads only the demo rows, into a database created by create(false).
     int loadDemo();
     // Brings a database made by an earlier version up to the scripts: the stock balances and
-    // their triggers, filled from the lines. All or nothing; false when there was nothing to do.
+    // their triggers, filled from the lines, and the plain indexes added since. All or nothing;
+    // false when there was nothing to do.
     bool upgrade();
     // The statement that sums every line into its balance row.
     static QString fillBalances();
@@ -35,6 +36,8 @@ public:
 
 private:
     int runScript(const QString& name);
+    QString script() const;
+    QStringList missingIndexes();
     Db& db_;
 };
 

@@ -283,6 +283,8 @@ CREATE INDEX ix_lld_zid ON SC_LLD (SUB_ZID);
 CREATE INDEX ix_lld_whfid ON SC_LLD (wh_fid);
 CREATE INDEX ix_lld_flrq ON SC_LLD (SUB_FLRQ);
 CREATE INDEX ix_lld_czy ON SC_LLD (SUB_CZY);
+-- the outsourced lines not yet back in full: few at any time, however long the history
+CREATE INDEX ix_lld_whopen ON SC_LLD (wh_fid) WHERE wh_fid > 0 AND round(coalesce(SUB_LLSL,0),4) > round(coalesce(sub_rksl,0),4);
 
 -- Intakes from a worker or outside unit, per process line, with the wage.
 CREATE TABLE SC_RKD (
@@ -474,6 +476,7 @@ CREATE TABLE WH_LL (
 -- number must not block the next cleared one
 CREATE UNIQUE INDEX ux_whll_djbh ON WH_LL (DJBH) WHERE DJBH IS NOT NULL AND DJBH <> '';
 CREATE INDEX ix_whll_jhrq ON WH_LL (jhrq);
+CREATE INDEX ix_whll_djrq ON WH_LL (DJRQ);
 
 -- Account movements caused by stock documents with a paid amount.
 CREATE TABLE ZW_ZKJL (
