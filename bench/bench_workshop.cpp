@@ -282,6 +282,8 @@ private:
         }
         for (int k = qEnvironmentVariableIntValue("PM_BENCH_REPAINTS"); k > 0; --k)
             r->grid()->viewport()->repaint();
+        for (int k = qEnvironmentVariableIntValue("PM_BENCH_SEARCHES"); k > 0; --k)
+            searchAndPaint(r);
         if (const QByteArray shot = qgetenv("PM_BENCH_SHOT"); !shot.isEmpty()) {
             r->grid()->setFocus();
             r->grid()->selectRow(2);
