@@ -26,8 +26,9 @@ Query Tfrm_gxhzmx::SummaryQuery(const Db& db, const QList<ProcessChoice>& proces
     q.add(u") r left join (select s.SUB_RWDH as rwdh"_s);
     QVariantList codes;
     for (int i = 0; i < processes.size(); ++i) {
-        q.add(u", sum(case when s.SUB_GXBH = ? then coalesce(s.SUB_TLSL,0) else 0 end) as lls%1"
-              ", sum(case when s.SUB_GXBH = ? then coalesce(s.SUB_ZPSL,0) else 0 end) as rks%1"_s.arg(pairNo(i)),
+        // A filtered sum skips the other processes' lines; a process without lines is 0 above.
+        q.add(u", sum(s.SUB_TLSL) filter (where s.SUB_GXBH = ?) as lls%1"
+              ", sum(s.SUB_ZPSL) filter (where s.SUB_GXBH = ?) as rks%1"_s.arg(pairNo(i)),
               {processes.at(i).first, processes.at(i).first});
         codes << processes.at(i).first;
     }
