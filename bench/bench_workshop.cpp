@@ -716,7 +716,7 @@ private:
                 },
                 u"底线：按仓库和物品的一次分组扫描"_s);
         measure(u"经营历程语句：一年"_s, readAll([&] { return JournalQuery(db, from, to); }),
-                [&] { db.scalar(u"select count(*) from dbjl where DJRQ >= ? and DJRQ < ?"_s, range); }, u"底线：单据头计数"_s);
+                [&] { db.scalar(u"select count(*), sum(sfje), sum(yhje) from dbjl where DJRQ >= ? and DJRQ < ?"_s, range); }, aggregate);
         measure(u"仓库单位资料汇总语句：一年"_s, readAll([&] { return UnitRequisitionQuery(db, from, to, all); }),
                 scan(inRange + u" and sub_fg = -1"_s, range), aggregate);
         measure(u"单位领料明细语句：一个单位，一年"_s, readAll([&] { return UnitRequisitionLinesQuery(db, from, to, all, unit, true); }),

@@ -35,7 +35,7 @@ void makeOld(Db& db)
         : QStringList{u"drop trigger tr_dbjlsub_balance on dbjlsub"_s, u"drop trigger tr_dbjl_balance on dbjl"_s,
                       u"drop function ck_balance_lines()"_s, u"drop function ck_balance_header()"_s};
     for (const QString& s : old + QStringList{u"drop index ix_dbjlsub_wp_fg"_s, u"drop index ix_whll_djrq"_s,
-                                              u"drop index ix_lld_whopen"_s, u"drop table ck_balance"_s})
+                                              u"drop index ix_lld_whopen"_s, u"drop index ix_dbjl_rq"_s, u"drop table ck_balance"_s})
         db.execCount(s);
     db.execCount(u"insert into dbjl (ID, DJLX, ckid, djbh) values (901, 13, 1, 'U1'), (902, 23, 1, 'U2'), (903, 13, null, 'U3')"_s);
     db.execCount(u"insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj, sub_scph) values "
@@ -96,9 +96,9 @@ private slots:
         QVERIFY(SchemaInstaller(db).upgrade());
         // and the indexes added since, a partial one among them
         const QString indexes = db.backend() == Backend::SQLite
-            ? u"select count(*) from sqlite_master where type='index' and name in ('ix_whll_djrq', 'ix_lld_whopen')"_s
-            : u"select count(*) from pg_indexes where indexname in ('ix_whll_djrq', 'ix_lld_whopen')"_s;
-        QCOMPARE(db.scalar(indexes).toInt(), 2);
+            ? u"select count(*) from sqlite_master where type='index' and name in ('ix_whll_djrq', 'ix_lld_whopen', 'ix_dbjl_rq')"_s
+            : u"select count(*) from pg_indexes where indexname in ('ix_whll_djrq', 'ix_lld_whopen', 'ix_dbjl_rq')"_s;
+        QCOMPARE(db.scalar(indexes).toInt(), 3);
         const auto balances = [&] {
             QStringList out;
             QSqlQuery q = db.exec(u"select kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je from ck_balance order by kc_scph"_s);

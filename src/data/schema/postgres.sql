@@ -428,7 +428,9 @@ CREATE TABLE dbjl (
 );
 CREATE UNIQUE INDEX ux_dbjl_djbh ON dbjl (djbh);
 CREATE INDEX ix_dbjl_ck_rq ON dbjl (ckid, DJRQ);
-CREATE INDEX ix_dbjl_dwid ON dbjl (DWID);
+CREATE INDEX ix_dbjl_rq ON dbjl (DJRQ);
+-- a unit's notes, also over a range of days
+CREATE INDEX ix_dbjl_dw_rq ON dbjl (DWID, DJRQ);
 
 -- Stock document lines; stock effect is sub_wpsl * sub_fg.
 CREATE TABLE dbjlsub (
