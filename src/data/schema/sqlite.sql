@@ -281,7 +281,8 @@ CREATE INDEX ix_lld_zid ON SC_LLD (SUB_ZID);
 CREATE INDEX ix_lld_whfid ON SC_LLD (wh_fid);
 CREATE INDEX ix_lld_flrq ON SC_LLD (SUB_FLRQ);
 CREATE INDEX ix_lld_czy ON SC_LLD (SUB_CZY);
--- the outsourced lines not yet back in full: few at any time, however long the history
+-- the outsourced lines not yet back in full, few at any time however long the history;
+-- queries write the condition through OpenOutsourcedLines(), as the index must see it
 CREATE INDEX ix_lld_whopen ON SC_LLD (wh_fid) WHERE wh_fid > 0 AND round(coalesce(SUB_LLSL,0),4) > round(coalesce(sub_rksl,0),4);
 
 -- Intakes from a worker or outside unit, per process line, with the wage.
