@@ -36,10 +36,11 @@ Tfrm_gxdzpb::Tfrm_gxdzpb(QWidget* parent) : ReportWindow(parent)
     // Every figure counts as 0 when empty, so one empty figure does not drop a line's shortfall.
     setQuery([this] {
         QueryBuilder q = builder(
-            u"select a.*, c.gxmc, b.wp_no, b.wp_mc, b.wp_xh, b.wp_gg from (select SUB_GXBH as sub_gxbh, sub_wpid, "
-            "sum(coalesce(SUB_JLSL,0)) as sub_jlsl, sum(coalesce(SUB_TLSL,0)) as sub_tlsl, sum(coalesce(SUB_ZPSL,0)) as sub_zpsl, "
-            "sum(coalesce(SUB_HYPSL,0)) as sub_hypsl, sum(coalesce(SUB_PFSL,0)) as sub_pfsl, sum(coalesce(sub_cztksl,0)) as sub_cztksl, "
-            "sum(coalesce(SUB_TLSL,0)-coalesce(SUB_ZPSL,0)-coalesce(SUB_HYPSL,0)-coalesce(SUB_PFSL,0)-coalesce(sub_cztksl,0)) as yl "
+            // What is left at the process comes from the sums, not as one more sum per group.
+            u"select a.*, a.sub_tlsl-a.sub_zpsl-a.sub_hypsl-a.sub_pfsl-a.sub_cztksl as yl, c.gxmc, b.wp_no, b.wp_mc, "
+            "b.wp_xh, b.wp_gg from (select SUB_GXBH as sub_gxbh, sub_wpid, coalesce(sum(SUB_JLSL),0) as sub_jlsl, "
+            "coalesce(sum(SUB_TLSL),0) as sub_tlsl, coalesce(sum(SUB_ZPSL),0) as sub_zpsl, coalesce(sum(SUB_HYPSL),0) as sub_hypsl, "
+            "coalesce(sum(SUB_PFSL),0) as sub_pfsl, coalesce(sum(sub_cztksl),0) as sub_cztksl "
             "from SC_RWDSUB group by SUB_GXBH, sub_wpid) a left join JC_WPINFO b on a.sub_wpid = b.ID "
             "left join JC_GXINFO c on a.sub_gxbh = c.GXBH where 1=1"_s);
         q.addContains(u"b.wp_mc"_s, text(u"edt_wpmc"_s));

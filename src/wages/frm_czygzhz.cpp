@@ -33,10 +33,11 @@ Tfrm_czygzhz::Tfrm_czygzhz(QWidget* parent) : ReportWindow(parent)
 
     setQuery([this] {
         QueryBuilder q = builder(
-            u"select a.*, b.gxmc, c.wp_no, c.wp_mc, c.wp_xh, c.wp_gg from (select dz_czy, dz_wpid, dz_gxbh, "
-            "sum(coalesce(dz_llsl,0)) as dz_llsl, sum(coalesce(dz_zpsl,0)) as dz_zpsl, sum(coalesce(dz_hypsl,0)) as dz_hypsl, "
-            "sum(coalesce(dz_pfsl,0)) as dz_pfsl, sum(coalesce(dz_cztksl,0)) as dz_cztksl, "
-            "sum("_s + LedgerShortfall() + u") as yl "
+            // The shortfall of the sums is the sum of the rows' shortfalls, and five sums
+            // fewer to keep per group over the whole ledger.
+            u"select a.*, "_s + LedgerShortfall() + u" as yl, b.gxmc, c.wp_no, c.wp_mc, c.wp_xh, c.wp_gg from (select dz_czy, "
+            "dz_wpid, dz_gxbh, coalesce(sum(dz_llsl),0) as dz_llsl, coalesce(sum(dz_zpsl),0) as dz_zpsl, "
+            "coalesce(sum(dz_hypsl),0) as dz_hypsl, coalesce(sum(dz_pfsl),0) as dz_pfsl, coalesce(sum(dz_cztksl),0) as dz_cztksl "
             "from SC_DZ group by dz_czy, dz_wpid, dz_gxbh) a left join JC_GXINFO b on a.dz_gxbh = b.GXBH "
             "left join JC_WPINFO c on a.dz_wpid = c.ID where 1=1"_s);
         q.addContains(u"b.gxmc"_s, text(u"edt_gxmc"_s));
