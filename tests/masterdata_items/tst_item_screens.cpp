@@ -493,6 +493,10 @@ private slots:
         f.wp_gyid->setCurrentIndex(f.wp_gyid->findData(7));
         f.wp_cplb->setCurrentIndex(f.wp_cplb->findText(q8("齿轮泵")));
         typeInto(f.wp_yl, QStringLiteral("2.2"));
+        // A price the column cannot hold is refused in the words beside the box.
+        typeInto(f.wp_dj, QStringLiteral("123456789012345"));
+        emit f.wp_dj->editingFinished();
+        QVERIFY2(env.msgs().lastText().startsWith(q8("错误:物品单价")), qPrintable(env.msgs().lastText()));
         typeInto(f.wp_dj, QStringLiteral("12.5"));
         {
             ScopedModalHandler h([](QDialog* d) {

@@ -10,6 +10,10 @@
 #include "platform/core/error.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -26,6 +30,72 @@
 #include <algorithm>
 
 namespace pm {
+
+namespace {
+
+QString captionText(const QLabel* l)
+{
+    QString t = l->text();
+    t.remove(QLatin1Char('&'));
+    t = t.trimmed();
+    while (t.endsWith(QChar(0xFF1A)) || t.endsWith(QLatin1Char(':')))
+        t.chop(1);
+    return t.trimmed();
+}
+
+// The label set before w in the layout that holds it: the cell to its left in a grid, the
+// label of a form row, the item before it in a row of boxes.
+QString captionInLayout(const QLayout* layout, const QWidget* w)
+{
+    if (!layout)
+        return {};
+    if (auto* form = qobject_cast<const QFormLayout*>(layout)) {
+        if (auto* l = qobject_cast<const QLabel*>(form->labelForField(const_cast<QWidget*>(w))))
+            return captionText(l);
+    } else if (auto* grid = qobject_cast<const QGridLayout*>(layout)) {
+        const int at = grid->indexOf(w);
+        if (at >= 0) {
+            int row = 0, col = 0, rows = 0, cols = 0;
+            grid->getItemPosition(at, &row, &col, &rows, &cols);
+            for (int c = col - 1; c >= 0; --c)
+                if (QLayoutItem* item = grid->itemAtPosition(row, c); item && item->widget())
+                    return qobject_cast<const QLabel*>(item->widget()) ? captionText(static_cast<QLabel*>(item->widget())) : QString();
+            return {};
+        }
+    } else if (auto* box = qobject_cast<const QBoxLayout*>(layout)) {
+        const int at = box->indexOf(w);
+        if (at > 0)
+            if (QLayoutItem* item = box->itemAt(at - 1); item && qobject_cast<QLabel*>(item->widget()))
+                return captionText(static_cast<QLabel*>(item->widget()));
+        if (at >= 0)
+            return {};
+    }
+    for (int i = 0; i < layout->count(); ++i)
+        if (const QString found = captionInLayout(layout->itemAt(i)->layout(), w); !found.isEmpty())
+            return found;
+    return {};
+}
+
+// What a refusal calls a box: its accessible name, else the caption the user reads beside it
+// (or beside the holder it sits in), else the field's name.
+QString captionOf(const QWidget* w, const QString& field)
+{
+    if (!w->accessibleName().isEmpty())
+        return w->accessibleName();
+    for (const QWidget* at = w; at && !at->isWindow(); at = at->parentWidget()) {
+        const QWidget* parent = at->parentWidget();
+        if (!parent)
+            break;
+        for (const QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->buddy() == at && !captionText(l).isEmpty())
+                return captionText(l);
+        if (const QString found = captionInLayout(parent->layout(), at); !found.isEmpty())
+            return found;
+    }
+    return field;
+}
+
+} // namespace
 
 FieldBinding::FieldBinding(DataSet* ds, QObject* parent) : QObject(parent) { setDataSet(ds); }
 
@@ -89,7 +159,7 @@ void FieldBinding::bind(QLineEdit* w, const QString& field, const QString& forma
     });
     if (number) {
         connect(w, &QLineEdit::editingFinished, this, [this, w, field, limit, before] {
-            const ParsedNumber n = ParseNumber(w->text(), w->accessibleName().isEmpty() ? field : w->accessibleName(), limit);
+            const ParsedNumber n = ParseNumber(w->text(), captionOf(w, field), limit);
             const std::optional<QVariant> old = *before;
             before->reset();
             if (n.ok)
