@@ -3,6 +3,7 @@
 #include "support/testdb.h"
 #include "support/twoclients.h"
 
+#include <QUuid>
 #include <QtTest>
 
 using namespace pm;
@@ -122,6 +123,44 @@ private slots:
         const auto out = test::RunTwoClients(t.settings(), [](Db& own, int) { SchemaInstaller(own).upgrade(); });
         QVERIFY2(out[0].committed && out[1].committed, qPrintable(out[0].error + out[1].error));
         QCOMPARE(t.db().scalar(u"select sum(kc_sl) from ck_balance"_s).toDouble(), 11.0);
+    }
+
+    // A login that may not create indexes still starts on a database that lacks a new one, and
+    // works on it; the owner's next start adds the index.
+    void loginWithoutRightsStartsWithoutNewIndexes()
+    {
+        if (test::backendUnderTest() != Backend::PostgreSQL)
+            QSKIP("the right to create indexes is the server's");
+        test::TestDb t;
+        Db& owner = t.db();
+        owner.execCount(u"drop index ix_whll_djrq"_s);
+        const QString role = u"pmt_c"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        owner.execCount(u"create role "_s + role + u" login"_s);
+        struct DropRole {
+            Db& db;
+            QString role;
+            ~DropRole()
+            {
+                try {
+                    db.execCount(u"drop owned by "_s + role);
+                    db.execCount(u"drop role if exists "_s + role);
+                } catch (...) {
+                }
+            }
+        } dropRole{owner, role};
+        owner.execCount(u"grant select, insert, update, delete on all tables in schema public to "_s + role);
+        const QString indexes = u"select count(*) from pg_indexes where indexname = 'ix_whll_djrq'"_s;
+        ConnectionSettings clerkLogin = t.settings();
+        clerkLogin.user = role;
+        {
+            Db clerk(clerkLogin, u"clerk"_s);
+            QVERIFY(clerk.open());
+            QVERIFY(!SchemaInstaller(clerk).upgrade());
+            QCOMPARE(clerk.scalar(u"select count(*) from WH_LL"_s).toInt(), 0);
+            QCOMPARE(clerk.scalar(indexes).toInt(), 0);
+        }
+        QVERIFY(SchemaInstaller(owner).upgrade());
+        QCOMPARE(owner.scalar(indexes).toInt(), 1);
     }
 
     void bothBackendsHaveTheSameColumns()

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDebug>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -137,28 +138,39 @@ bool SchemaInstaller::upgrade()
         const QStringList tables = db_.tableNames();
         return tables.contains(QStringLiteral("dbjlsub")) && !tables.contains(QStringLiteral("ck_balance"));
     };
-    if (!lacksBalances() && missingIndexes().isEmpty())
-        return false;
-    Transaction tx(db_);
-    // Two clients starting at once: the second finds the work done.
-    db_.lockKey(QStringLiteral("schema.upgrade"));
     bool changed = false;
     if (lacksBalances()) {
-        const QString text = script();
-        const qsizetype from = text.indexOf(QStringLiteral("-- ===================== stock balances"));
-        if (from < 0)
-            throw Error(QStringLiteral("错误:脚本中缺少库存余额部分"));
-        for (const QString& s : statements(text.mid(from)))
-            db_.execCount(s);
-        db_.execCount(fillBalances());
-        changed = true;
+        Transaction tx(db_);
+        // Two clients starting at once: the second finds the work done.
+        db_.lockKey(QStringLiteral("schema.upgrade"));
+        if (lacksBalances()) {
+            const QString text = script();
+            const qsizetype from = text.indexOf(QStringLiteral("-- ===================== stock balances"));
+            if (from < 0)
+                throw Error(QStringLiteral("错误:脚本中缺少库存余额部分"));
+            for (const QString& s : statements(text.mid(from)))
+                db_.execCount(s);
+            db_.execCount(fillBalances());
+            changed = true;
+        }
+        tx.commit();   // nothing written when the other client did it; a caller's transaction goes on
     }
     // Indexes a later version added, so that an older database is read as fast as a new one.
-    for (const QString& s : missingIndexes()) {
-        db_.execCount(s);
-        changed = true;
+    // Without them it is only slower: a login that may not create them still starts (the
+    // owner's next start adds them), and inside a caller's transaction they wait for a start.
+    if (db_.inTransaction() || missingIndexes().isEmpty())
+        return changed;
+    try {
+        Transaction tx(db_);
+        db_.lockKey(QStringLiteral("schema.upgrade"));
+        const QStringList missing = missingIndexes();
+        for (const QString& s : missing)
+            db_.execCount(s);
+        tx.commit();
+        changed = changed || !missing.isEmpty();
+    } catch (const Error& e) {
+        qWarning().noquote() << "索引未能建立:" << e.text();
     }
-    tx.commit();   // nothing written when the other client did it; a caller's transaction goes on
     return changed;
 }
 
