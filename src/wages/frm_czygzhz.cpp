@@ -33,8 +33,8 @@ Tfrm_czygzhz::Tfrm_czygzhz(QWidget* parent) : ReportWindow(parent)
 
     setQuery([this] {
         QueryBuilder q = builder(
-            // The shortfall of the sums is the sum of the rows' shortfalls, and five sums
-            // fewer to keep per group over the whole ledger.
+            // The shortfall of the sums is the sum of the rows' shortfalls, and one sum fewer
+            // to keep per group over the whole ledger.
             u"select a.*, "_s + LedgerShortfall() + u" as yl, b.gxmc, c.wp_no, c.wp_mc, c.wp_xh, c.wp_gg from (select dz_czy, "
             "dz_wpid, dz_gxbh, coalesce(sum(dz_llsl),0) as dz_llsl, coalesce(sum(dz_zpsl),0) as dz_zpsl, "
             "coalesce(sum(dz_hypsl),0) as dz_hypsl, coalesce(sum(dz_pfsl),0) as dz_pfsl, coalesce(sum(dz_cztksl),0) as dz_cztksl "

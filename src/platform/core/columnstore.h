@@ -129,8 +129,8 @@ public:
     // the loading loop of every data set, so the common kinds take a short way in.
     void appendLoaded(const QVariant& v);
     // The same for a value read straight from a statement: a 64-bit integer, a real, a null of
-    // the given type, a local date-time, or a UTF-8 text (equal texts are matched by their bytes, so a repeated
-    // text costs no conversion).
+    // the given type, a local date-time, or a UTF-8 text (equal texts are matched by their
+    // bytes, so a repeated text costs no conversion).
     void appendLoadedInt64(qint64 v);
     void appendLoadedReal(double v);
     void appendLoadedNull(int metaType);

@@ -68,9 +68,9 @@ QString SqliteTargetProblem(const QString& path);
 // True when the settings file holds a password and users other than its owner may read it.
 bool SettingsPasswordExposed(const QString& iniPath);
 
-// One database connection and the few places where the two backends differ.
 class ColumnStore;
 
+// One database connection and the few places where the two backends differ.
 class Db {
 public:
     explicit Db(ConnectionSettings settings, QString connectionName = QStringLiteral("adoc"));
