@@ -124,7 +124,8 @@ private slots:
     }
 
     // A long result: every cell of every kind reads back after loading (across the places where
-    // the storage grows, and in a column of different texts that stops sharing them), and edits
+    // the storage grows, in a column of different texts that stops sharing them, and in one of
+    // 3,000 long texts that keeps sharing them), and edits
     // and sorting still reach the last rows.
     void longResultReadsBackEveryCell()
     {
@@ -133,8 +134,8 @@ private slots:
         DataSet ds;
         QCOMPARE(ds.open(t.db(), QStringLiteral("with recursive s(k) as (select 1 union all select k + 1 from s where k < ?) "
                                                 "select k, k * 0.1 as r, case when k % 3 = 0 then null else 'B' || (k % 7) end as t, "
-                                                "case when k > 15000 then 'R' else 'U' || k end as u "
-                                                "from s order by k"),
+                                                "case when k > 15000 then 'R' else 'U' || k end as u, "
+                                                "'零件' || (k * 7919 % 3000) || '号规格说明' as v from s order by k"),
                          {n}),
                  n);
         for (int r = 0; r < n; ++r) {
@@ -142,14 +143,15 @@ private slots:
             if (ds.value(r, QStringLiteral("k")).toInt() != k || ds.value(r, QStringLiteral("r")).toDouble() != roundTo(k * 0.1, 8)
                 || ds.value(r, QStringLiteral("t")).isNull() != (k % 3 == 0)
                 || (k % 3 && ds.value(r, QStringLiteral("t")).toString() != QStringLiteral("B%1").arg(k % 7))
-                || ds.value(r, QStringLiteral("u")).toString() != (k > 15000 ? QStringLiteral("R") : QStringLiteral("U%1").arg(k)))
+                || ds.value(r, QStringLiteral("u")).toString() != (k > 15000 ? QStringLiteral("R") : QStringLiteral("U%1").arg(k))
+                || ds.value(r, QStringLiteral("v")).toString() != QStringLiteral("零件%1号规格说明").arg(k * 7919 % 3000))
                 QFAIL(qPrintable(QStringLiteral("row %1 reads back wrong").arg(r)));
         }
         ds.last();
         ds.edit();
         ds.setValue(QStringLiteral("t"), QStringLiteral("新"));
         ds.post();
-        ds.appendRow({n + 1, 0.5, QStringLiteral("B1"), QStringLiteral("U")});
+        ds.appendRow({n + 1, 0.5, QStringLiteral("B1"), QStringLiteral("U"), QStringLiteral("零件1号规格说明")});
         QCOMPARE(ds.value(n - 1, QStringLiteral("t")).toString(), QStringLiteral("新"));
         QCOMPARE(ds.value(n, QStringLiteral("k")).toInt(), n + 1);
         ds.setSort(QStringLiteral("k DESC"));

@@ -156,31 +156,94 @@ void ColumnStore::appendLoadedUtf8(const char* bytes, qsizetype size)
         push(Text, uint64_t(texts_.size() - 1));
         return;
     }
-    const QByteArray key = QByteArray::fromRawData(bytes, size);
-    if (lastText_ != UINT32_MAX && !lastUtf8_.isNull() && lastUtf8_ == key) {
-        push(Text, lastText_);
-        return;
-    }
-    const auto it = utf8Pool_.constFind(key);
-    if (it != utf8Pool_.constEnd()) {
-        lastText_ = *it;
-        lastUtf8_ = it.key();
-        push(Text, *it);
+    const uint32_t known = utf8Pool_.find(bytes, size_t(size));
+    if (known != UINT32_MAX) {
+        lastText_ = known;
+        push(Text, known);
         return;
     }
     const uint32_t before = uint32_t(texts_.size());
     const Cell c = encodeText(QString::fromUtf8(bytes, size));
-    if (squeezed_) {   // the column turned out to hold mostly different texts
-        utf8Pool_ = {};
-        lastUtf8_ = {};
-    } else if (uint32_t(c.bits) == before) {
-        const QByteArray copy(bytes, size);
-        utf8Pool_.insert(copy, before);
-        lastUtf8_ = copy;
-    } else {
-        lastUtf8_ = {};
-    }
+    if (squeezed_)   // the column turned out to hold mostly different texts
+        utf8Pool_.clear();
+    else if (uint32_t(c.bits) == before)
+        utf8Pool_.insertMissed(bytes, size_t(size), before);
     push(Text, c.bits);
+}
+
+uint64_t Utf8Index::hashOf(const char* p, size_t n)
+{
+    // Eight bytes a step, each step mixed by a multiply; the texts are short.
+    uint64_t h = 0x9e3779b97f4a7c15ULL ^ n;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t k;
+        std::memcpy(&k, p, 8);
+        h = (h ^ k) * 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 31;
+    }
+    uint64_t k = 0;
+    if (n > 0)
+        std::memcpy(&k, p, n);
+    h = (h ^ k) * 0x94d049bb133111ebULL;
+    return h ^ (h >> 29);
+}
+
+uint32_t Utf8Index::find(const char* bytes, size_t size)
+{
+    // The hash first: a text of the same length as the last one (a date, a code) is then
+    // told apart from it without comparing bytes.
+    missedHash_ = hashOf(bytes, size);
+    if (last_ != SIZE_MAX && slots_[last_].hash == missedHash_ && holds(slots_[last_], bytes, size))
+        return slots_[last_].value;
+    if (slots_.empty()) {
+        missedSlot_ = SIZE_MAX;
+        return UINT32_MAX;
+    }
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(missedHash_) & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.value == UINT32_MAX) {
+            missedSlot_ = i;
+            return UINT32_MAX;
+        }
+        if (s.hash == missedHash_ && holds(s, bytes, size)) {
+            last_ = i;
+            return s.value;
+        }
+    }
+}
+
+void Utf8Index::insertMissed(const char* bytes, size_t size, uint32_t value)
+{
+    if (missedSlot_ == SIZE_MAX || (used_ + 1) * 2 > slots_.size()) {
+        grow();
+        const size_t mask = slots_.size() - 1;
+        missedSlot_ = size_t(missedHash_) & mask;
+        while (slots_[missedSlot_].value != UINT32_MAX)
+            missedSlot_ = (missedSlot_ + 1) & mask;
+    }
+    slots_[missedSlot_] = Slot{missedHash_, arena_.size(), uint32_t(size), value};
+    if (size > 0)
+        arena_.append(bytes, size);
+    last_ = missedSlot_;
+    missedSlot_ = SIZE_MAX;
+    ++used_;
+}
+
+void Utf8Index::grow()
+{
+    std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2), Slot{0, 0, 0, UINT32_MAX});
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.value == UINT32_MAX)
+            continue;
+        size_t i = size_t(s.hash) & mask;
+        while (slots_[i].value != UINT32_MAX)
+            i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+    last_ = SIZE_MAX;
 }
 
 void ColumnStore::store(int slot, const Cell& c)
@@ -211,8 +274,7 @@ void ColumnStore::set(int slot, const QVariant& v) { store(slot, encode(v)); }
 void ColumnStore::squeeze()
 {
     pool_ = {};
-    utf8Pool_ = {};
-    lastUtf8_ = {};
+    utf8Pool_.clear();
     lastText_ = UINT32_MAX;
     squeezed_ = true;
     data_.shrink_to_fit();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -121,6 +122,39 @@ private:
     size_t lastCap_ = 0;   // cells the last block can hold
 };
 
+// Texts read as UTF-8 bytes, each matched to its number by its bytes while a column loads:
+// open addressing over a cheap hash, the bytes kept in one arena, so a look-up allocates
+// nothing and touches no reference count (the text index of a million-row load is its hot loop).
+class Utf8Index {
+public:
+    // The number stored for these bytes, or UINT32_MAX; the last match is tried first.
+    uint32_t find(const char* bytes, size_t size);
+    // Stores a number for the bytes the last find() did not know.
+    void insertMissed(const char* bytes, size_t size, uint32_t value);
+    void clear() { *this = Utf8Index(); }
+
+private:
+    struct Slot {
+        uint64_t hash;
+        uint64_t offset;
+        uint32_t size;
+        uint32_t value;   // UINT32_MAX: empty
+    };
+    static uint64_t hashOf(const char* p, size_t n);
+    bool holds(const Slot& s, const char* bytes, size_t size) const
+    {
+        return s.size == size && (size == 0 || std::memcmp(arena_.data() + s.offset, bytes, size) == 0);
+    }
+    void grow();
+
+    std::vector<Slot> slots_;   // a power of two in size, at most half full
+    std::string arena_;
+    size_t used_ = 0;
+    size_t last_ = SIZE_MAX;       // the slot matched last
+    uint64_t missedHash_ = 0;      // of the bytes find() was given last,
+    size_t missedSlot_ = SIZE_MAX; // and the empty slot where it stopped looking for them
+};
+
 class ColumnStore {
 public:
     int size() const { return int(data_.size()); }
@@ -183,8 +217,7 @@ private:
     CellArray<uint64_t> data_;         // the number, day, milliseconds or index
     std::vector<QString> texts_;
     QHash<QString, uint32_t> pool_;
-    QHash<QByteArray, uint32_t> utf8Pool_;   // while loading texts read as bytes
-    QByteArray lastUtf8_;
+    Utf8Index utf8Pool_;               // while loading texts read as bytes
     bool squeezed_ = false;
     uint32_t lastText_ = UINT32_MAX;  // the text appended last: runs of one text skip the hash
     std::vector<QVariant> boxed_;
