@@ -125,8 +125,7 @@ private slots:
 
     // A long result: every cell of every kind reads back after loading (across the places where
     // the storage grows, in a column of different texts that stops sharing them, and in one of
-    // 3,000 long texts that keeps sharing them), and edits
-    // and sorting still reach the last rows.
+    // 3,000 long texts that keeps sharing them), and edits and sorting still reach the last rows.
     void longResultReadsBackEveryCell()
     {
         test::TestDb t;

@@ -58,15 +58,17 @@ QString captionInLayout(const QLayout* layout, const QWidget* w)
             int row = 0, col = 0, rows = 0, cols = 0;
             grid->getItemPosition(at, &row, &col, &rows, &cols);
             for (int c = col - 1; c >= 0; --c)
-                if (QLayoutItem* item = grid->itemAtPosition(row, c); item && item->widget())
-                    return qobject_cast<const QLabel*>(item->widget()) ? captionText(static_cast<QLabel*>(item->widget())) : QString();
+                if (QLayoutItem* item = grid->itemAtPosition(row, c); item && item->widget()) {
+                    const auto* l = qobject_cast<const QLabel*>(item->widget());
+                    return l ? captionText(l) : QString();
+                }
             return {};
         }
     } else if (auto* box = qobject_cast<const QBoxLayout*>(layout)) {
         const int at = box->indexOf(w);
         if (at > 0)
-            if (QLayoutItem* item = box->itemAt(at - 1); item && qobject_cast<QLabel*>(item->widget()))
-                return captionText(static_cast<QLabel*>(item->widget()));
+            if (const auto* l = qobject_cast<const QLabel*>(box->itemAt(at - 1)->widget()))
+                return captionText(l);
         if (at >= 0)
             return {};
     }
