@@ -5,6 +5,8 @@
 
 #include <QUuid>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 using namespace pm;
 using namespace Qt::StringLiterals;
@@ -41,6 +43,15 @@ void makeOld(Db& db)
     db.execCount(u"insert into dbjl (ID, DJLX, ckid, djbh) values (901, 13, 1, 'U1'), (902, 23, 1, 'U2'), (903, 13, null, 'U3')"_s);
     db.execCount(u"insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj, sub_scph) values "
                  "(901, 5, 10, 1, 2.5, 'A'), (901, 5, 4, 1, 3, null), (902, 5, 3, -1, 2.5, 'A'), (903, 5, 7, 1, 1, 'A')"_s);
+}
+
+// How many of the three newer indexes that makeOld drops the database has.
+int newIndexes(Db& db)
+{
+    return db.scalar(db.backend() == Backend::SQLite
+                         ? u"select count(*) from sqlite_master where type='index' and name in ('ix_whll_djrq', 'ix_lld_whopen', 'ix_dbjl_rq')"_s
+                         : u"select count(*) from pg_indexes where indexname in ('ix_whll_djrq', 'ix_lld_whopen', 'ix_dbjl_rq')"_s)
+        .toInt();
 }
 
 } // namespace
@@ -96,10 +107,7 @@ private slots:
         makeOld(db);
         QVERIFY(SchemaInstaller(db).upgrade());
         // and the indexes added since, a partial one among them
-        const QString indexes = db.backend() == Backend::SQLite
-            ? u"select count(*) from sqlite_master where type='index' and name in ('ix_whll_djrq', 'ix_lld_whopen', 'ix_dbjl_rq')"_s
-            : u"select count(*) from pg_indexes where indexname in ('ix_whll_djrq', 'ix_lld_whopen', 'ix_dbjl_rq')"_s;
-        QCOMPARE(db.scalar(indexes).toInt(), 3);
+        QCOMPARE(newIndexes(db), 3);
         const auto balances = [&] {
             QStringList out;
             QSqlQuery q = db.exec(u"select kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je from ck_balance order by kc_scph"_s);
@@ -123,6 +131,40 @@ private slots:
         const auto out = test::RunTwoClients(t.settings(), [](Db& own, int) { SchemaInstaller(own).upgrade(); });
         QVERIFY2(out[0].committed && out[1].committed, qPrintable(out[0].error + out[1].error));
         QCOMPARE(t.db().scalar(u"select sum(kc_sl) from ck_balance"_s).toDouble(), 11.0);
+    }
+
+    // Two clients starting at once, each upgrading on its own connection outside any
+    // transaction, as a start does (inside one the index step waits): both get through, the
+    // balances are filled once and each index is made once. The index step only warns when
+    // it fails, so a race in it shows as a warning.
+    void twoClientsStartAtOnce()
+    {
+        test::TestDb t(true);
+        makeOld(t.db());
+        QTest::failOnWarning(QRegularExpression(u"索引未能建立"_s));
+        std::atomic<int> ready{0};
+        QString errors[2];
+        const auto start = [&](int n) {
+            Db own(t.settings(), u"start%1"_s.arg(n));
+            const bool open = own.open();
+            ++ready;
+            while (ready < 2)
+                std::this_thread::yield();
+            if (!open)
+                errors[n] = u"no connection"_s;
+            else
+                try {
+                    SchemaInstaller(own).upgrade();
+                } catch (const Error& e) {
+                    errors[n] = e.text();
+                }
+        };
+        std::thread a(start, 0), b(start, 1);
+        a.join();
+        b.join();
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(t.db().scalar(u"select sum(kc_sl) from ck_balance"_s).toDouble(), 11.0);
+        QCOMPARE(newIndexes(t.db()), 3);
     }
 
     // A login that may not create indexes still starts on a database that lacks a new one, and
