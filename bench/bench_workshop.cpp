@@ -290,6 +290,13 @@ private:
             QApplication::processEvents();
             r->grab().save(QString::fromLocal8Bit(shot) + u".png"_s);
         }
+        if (qEnvironmentVariableIsSet("PM_BENCH_SQL")) {
+            QStringList values;
+            for (const QVariant& v : r->dataSet()->params())
+                values << v.toString();
+            std::fprintf(stderr, "  %s: %s\n    with %s\n", qPrintable(name), qPrintable(r->dataSet()->statement()),
+                         qPrintable(values.join(u", "_s)));
+        }
         std::fprintf(stderr, "  %s: read %.2f ms, load %.2f, search %.2f, events %.2f, repaint %.2f, wait box %.2f\n",
                      qPrintable(name), median(reads), median(opens), median(searches), median(events), median(repaints),
                      median(waits));

@@ -34,11 +34,12 @@ Tfrm_czygzhz::Tfrm_czygzhz(QWidget* parent) : ReportWindow(parent)
     setQuery([this] {
         QueryBuilder q = builder(
             // The shortfall of the sums is the sum of the rows' shortfalls, and one sum fewer
-            // to keep per group over the whole ledger.
+            // to keep per group over the whole ledger. Grouped in the order of ix_dz_totals,
+            // which holds every figure, so the ledger is summed without reading or sorting it.
             u"select a.*, "_s + LedgerShortfall() + u" as yl, b.gxmc, c.wp_no, c.wp_mc, c.wp_xh, c.wp_gg from (select dz_czy, "
             "dz_wpid, dz_gxbh, coalesce(sum(dz_llsl),0) as dz_llsl, coalesce(sum(dz_zpsl),0) as dz_zpsl, "
             "coalesce(sum(dz_hypsl),0) as dz_hypsl, coalesce(sum(dz_pfsl),0) as dz_pfsl, coalesce(sum(dz_cztksl),0) as dz_cztksl "
-            "from SC_DZ group by dz_czy, dz_wpid, dz_gxbh) a left join JC_GXINFO b on a.dz_gxbh = b.GXBH "
+            "from SC_DZ group by dz_czy, dz_gxbh, dz_wpid) a left join JC_GXINFO b on a.dz_gxbh = b.GXBH "
             "left join JC_WPINFO c on a.dz_wpid = c.ID where 1=1"_s);
         q.addContains(u"b.gxmc"_s, text(u"edt_gxmc"_s));
         q.addContains(u"a.dz_czy"_s, text(u"edt_czy"_s));

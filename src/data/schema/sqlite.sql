@@ -255,8 +255,9 @@ CREATE TABLE SC_RWDSUB (
 CREATE INDEX ix_rwdsub_fid ON SC_RWDSUB (SUB_FID);
 -- part numbering and the process summary look lines up by sheet number and process
 CREATE INDEX ix_rwdsub_rwdh_gx ON SC_RWDSUB (SUB_RWDH, SUB_GXBH);
--- a process used by a line cannot be deleted
-CREATE INDEX ix_rwdsub_gxbh ON SC_RWDSUB (SUB_GXBH);
+-- a process used by a line cannot be deleted; the in-and-out ledger of processes sums its
+-- figures from this index alone
+CREATE INDEX ix_rwdsub_gx_totals ON SC_RWDSUB (SUB_GXBH, sub_wpid, SUB_JLSL, SUB_TLSL, SUB_ZPSL, SUB_HYPSL, SUB_PFSL, sub_cztksl);
 CREATE INDEX ix_rwdsub_xdrq ON SC_RWDSUB (sub_xdrq);
 
 -- Issues to a worker or outside unit, per process line.
@@ -336,6 +337,8 @@ CREATE TABLE SC_DZ (
 );
 CREATE INDEX ix_dz_zid ON SC_DZ (DZ_ZID);
 CREATE INDEX ix_dz_czy_rq ON SC_DZ (dz_czy, dz_rq);
+-- the worker ledger summary groups every entry by worker, process and item from this index alone
+CREATE INDEX ix_dz_totals ON SC_DZ (dz_czy, dz_gxbh, dz_wpid, dz_llsl, dz_zpsl, dz_hypsl, dz_pfsl, dz_cztksl);
 -- the process ledger detail reads one part at one process in entry order
 CREATE INDEX ix_dz_wpid_gxbh ON SC_DZ (dz_wpid, dz_gxbh, autoid);
 -- an issue or intake replaces its own ledger row when saved again
