@@ -6,18 +6,21 @@ namespace pm {
 
 Query StockStatusQuery(const Db& db, const QString& parent, const QVariant& warehouse, bool byBatch)
 {
-    // Every aggregate reads only the items of the level shown.
-    const QString shown = u" and sub_wpid in (select ID from JC_WPINFO where WP_SJBM=?)"_s;
+    // The stock is read from the kept balances, the figures every stock check reads, so a level
+    // of the tree costs its items' balance rows, not their whole history; a line without a
+    // batch is in the empty batch, as it is for those checks. Every aggregate reads only the
+    // items of the level shown.
+    const QString shown = u" in (select ID from JC_WPINFO where WP_SJBM=?)"_s;
     QueryBuilder q(db, u"select a.*, b.zsl, b.zje, "_s + (byBatch ? u"b.sub_scph"_s : u"'' as sub_scph"_s)
                            + u", case when coalesce(i.issued,0) > coalesce(p.planned,0) then b.zsl "
                              "else coalesce(b.zsl,0) - (coalesce(p.planned,0) - coalesce(i.issued,0)) end as kykc "
-                             "from JC_WPINFO a left join (select sub_wpid, "_s
-                           + (byBatch ? u"sub_scph, "_s : QString())
-                           + u"sum(sub_wpsl*sub_fg) as zsl, sum(sub_wpsl*sub_fg*sub_cbj) as zje from view_crjl where 1=1"_s);
+                             "from JC_WPINFO a left join (select kc_wpid as sub_wpid, "_s
+                           + (byBatch ? u"kc_scph as sub_scph, "_s : QString())
+                           + u"sum(kc_sl) as zsl, sum(kc_je) as zje from ck_balance where kc_wpid"_s);
     q.add(shown, {parent});
-    q.addEquals(u"ckid"_s, warehouse);
-    q.add(u" group by sub_wpid"_s + (byBatch ? u", sub_scph"_s : QString())
-          + u") b on a.ID=b.sub_wpid left join (select sub_wpid, sum(sub_wpsl) as issued from view_crjl where sub_fg=-1"_s);
+    q.addEquals(u"kc_ckid"_s, warehouse);
+    q.add(u" group by kc_wpid"_s + (byBatch ? u", kc_scph"_s : QString())
+          + u") b on a.ID=b.sub_wpid left join (select sub_wpid, sum(sub_wpsl) as issued from dbjlsub where sub_fg=-1 and sub_wpid"_s);
     q.add(shown + u" group by sub_wpid) i on a.ID=i.sub_wpid left join (select dywpid, sum(coalesce(jltlsl,0)) as planned "
                   "from SC_RWD where dywpid in (select ID from JC_WPINFO where WP_SJBM=?) group by dywpid) p on a.ID=p.dywpid "
                   "where a.WP_SJBM=? order by a.WP_CCBM"_s

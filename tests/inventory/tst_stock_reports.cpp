@@ -3,6 +3,7 @@
 #include "app/reportwindow.h"
 #include "app/shell/commands.h"
 #include "inventory/register_inventory.h"
+#include "inventory/stockqueries.h"
 #include "inventory/stockreports.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
@@ -145,6 +146,32 @@ private slots:
         QCOMPARE(lines, (QStringList{QStringLiteral("标志|批号|型号|物品编号|物品名称|规格|计量单位|产品否|备注|数量|总成本"),
                                      QStringLiteral("|A||W3|物品3|||0||2|2"), QStringLiteral("|B||W3|物品3|||0||3|3")}));
         Q_UNUSED(closed);
+    }
+
+    // A line stored without a batch and one with an empty batch are the one empty batch, as
+    // the negative-stock checks count them: by batch, one row with the stock of both.
+    void stockStatusEmptyBatchIsOne()
+    {
+        ScreenEnv env;
+        Db& db = env.db();
+        addStore(db);
+        const int r1 = stockIn(db, kMain, QStringLiteral("R1"), {{kBolt, 4, {}, 1}});
+        const int r2 = stockIn(db, kMain, QStringLiteral("R2"), {{kBolt, 3, {}, 2}});
+        db.execCount(QStringLiteral("update dbjlsub set sub_scph = null where sub_id = ?"), {r1});
+        db.execCount(QStringLiteral("update dbjlsub set sub_scph = '' where sub_id = ?"), {r2});
+        const Query q = StockStatusQuery(db, QStringLiteral("00001"), kMain, true);
+        DataSet rows;
+        rows.open(db, q.sql, q.binds);
+        QStringList got;
+        for (int i = 0; i < rows.recordCount(); ++i) {
+            QStringList cells;
+            for (const char* col : {"WP_NO", "sub_scph", "zsl", "zje"}) {
+                const QVariant v = rows.value(i, QString::fromLatin1(col));
+                cells << (v.isNull() ? QString() : v.toString());
+            }
+            got << cells.join(QLatin1Char('|'));
+        }
+        QCOMPARE(got, (QStringList{QStringLiteral("W2||7|10"), QStringLiteral("W3|||")}));
     }
 
     // Entry order, not date order: a note stored later with an earlier date comes last,

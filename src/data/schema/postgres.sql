@@ -624,9 +624,9 @@ CREATE TABLE ck_balance (
   kc_je       NUMERIC(28,8) NOT NULL,
   PRIMARY KEY (kc_wpid, kc_ckid, kc_scph)
 );
--- an item's stock over every warehouse and batch, summed from this index alone (the rows of one
--- item lie all over the table)
-CREATE INDEX ix_balance_wp_sl ON ck_balance (kc_wpid) INCLUDE (kc_sl);
+-- the key with the figures: an item's stock over every warehouse and batch, or a warehouse's
+-- batches, is summed from this index alone (the rows of one item lie all over the table)
+CREATE INDEX ix_balance_totals ON ck_balance (kc_wpid, kc_ckid, kc_scph) INCLUDE (kc_sl, kc_je);
 -- the latest receipt's cost, read when nothing is on hand
 CREATE INDEX ix_dbjlsub_wp_fg ON dbjlsub (sub_wpid, sub_fg, autoid);
 
