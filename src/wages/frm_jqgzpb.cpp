@@ -36,8 +36,11 @@ Tfrm_jqgzpb::Tfrm_jqgzpb(QWidget* parent) : ReportWindow(parent)
                                  "sum(coalesce(sub_pfsl,0)) as sub_pfsl, sum(coalesce(sub_jqgz,0)) as sub_jqgz, "
                                  "sum(coalesce(sub_pfkk,0)) as sub_pfkk from SC_RKD where 1=1"_s);
         const int kind = comboIndex(u"cmb_lb"_s);
+        // Each stock-in looks up its own line: as "in (select ..)", SQLite walked every line of
+        // the kind and each one's stock-ins instead of the dates' stock-ins.
         if (kind > 0)
-            q.addCondition(u"sub_fid in (select ID from SC_RWDSUB where SUB_WHF = ?)"_s, {kind == 2 ? 1 : 0});
+            q.addCondition(u"exists (select 1 from SC_RWDSUB w where w.ID = SC_RKD.sub_fid and w.SUB_WHF = ?)"_s,
+                           {kind == 2 ? 1 : 0});
         q.addDateRange(u"sub_rkrq"_s, from(), to());
         q.add(u" group by sub_czy order by sub_czy"_s);
         return q;
