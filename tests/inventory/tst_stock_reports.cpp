@@ -3,7 +3,6 @@
 #include "app/reportwindow.h"
 #include "app/shell/commands.h"
 #include "inventory/register_inventory.h"
-#include "inventory/stockqueries.h"
 #include "inventory/stockreports.h"
 #include "platform/core/dataset.h"
 #include "platform/widgets/datagrid.h"
@@ -152,26 +151,22 @@ private slots:
     // the negative-stock checks count them: by batch, one row with the stock of both.
     void stockStatusEmptyBatchIsOne()
     {
-        ScreenEnv env;
+        ScreenEnv env({QStringLiteral("kczk")});
         Db& db = env.db();
         addStore(db);
         const int r1 = stockIn(db, kMain, QStringLiteral("R1"), {{kBolt, 4, {}, 1}});
         const int r2 = stockIn(db, kMain, QStringLiteral("R2"), {{kBolt, 3, {}, 2}});
         db.execCount(QStringLiteral("update dbjlsub set sub_scph = null where sub_id = ?"), {r1});
         db.execCount(QStringLiteral("update dbjlsub set sub_scph = '' where sub_id = ?"), {r2});
-        const Query q = StockStatusQuery(db, QStringLiteral("00001"), kMain, true);
-        DataSet rows;
-        rows.open(db, q.sql, q.binds);
-        QStringList got;
-        for (int i = 0; i < rows.recordCount(); ++i) {
-            QStringList cells;
-            for (const char* col : {"WP_NO", "sub_scph", "zsl", "zje"}) {
-                const QVariant v = rows.value(i, QString::fromLatin1(col));
-                cells << (v.isNull() ? QString() : v.toString());
-            }
-            got << cells.join(QLatin1Char('|'));
-        }
-        QCOMPARE(got, (QStringList{QStringLiteral("W2||7|10"), QStringLiteral("W3|||")}));
+        withReport(QStringLiteral("act_kczk"), QStringLiteral("Tfrm_kczk"), [&](ReportScreen* r) {
+            auto* s = static_cast<Tfrm_kczk*>(r);
+            s->dataSet()->locate(QStringLiteral("ID"), kGroup);
+            s->drillDown();
+            chooseWarehouse(r, "cmb_ck", QStringLiteral("主仓"));
+            child<QCheckBox>(r, "chk_pc")->click();
+            QCOMPARE(rowsOf(r, {QStringLiteral("WP_NO"), QStringLiteral("sub_scph"), QStringLiteral("zsl"), QStringLiteral("zje")}),
+                     (QStringList{QStringLiteral("W2||7|10"), QStringLiteral("W3|||")}));
+        });
     }
 
     // Entry order, not date order: a note stored later with an earlier date comes last,
