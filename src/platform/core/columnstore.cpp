@@ -125,6 +125,14 @@ void ColumnStore::appendLoadedReal(double d)
     push(Real, std::bit_cast<uint64_t>(d));
 }
 
+void ColumnStore::appendLoadedInt(int v)
+{
+    if (intType_ == QMetaType::Int)
+        push(Int, uint64_t(qlonglong(v)));
+    else
+        append(QVariant(v));
+}
+
 void ColumnStore::appendLoadedInt64(qint64 v)
 {
     if (intType_ == QMetaType::LongLong)

@@ -162,9 +162,10 @@ public:
     // A value as a statement gave it: a real number is rounded as toNumber rounds it. This is
     // the loading loop of every data set, so the common kinds take a short way in.
     void appendLoaded(const QVariant& v);
-    // The same for a value read straight from a statement: a 64-bit integer, a real, a null of
-    // the given type, a local date-time, or a UTF-8 text (equal texts are matched by their
-    // bytes, so a repeated text costs no conversion).
+    // The same for a value read straight from a statement: a 32- or 64-bit integer, a real, a
+    // null of the given type, a local date-time, or a UTF-8 text (equal texts are matched by
+    // their bytes, so a repeated text costs no conversion).
+    void appendLoadedInt(int v);
     void appendLoadedInt64(qint64 v);
     void appendLoadedReal(double v);
     void appendLoadedNull(int metaType);

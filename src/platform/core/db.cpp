@@ -770,7 +770,7 @@ bool appendPgCell(PGresult* res, int row, int i, PgKind kind, ColumnStore& c)
         int v;
         if (!parseWhole(text, size, &v))
             return false;
-        c.appendLoaded(QVariant(v));
+        c.appendLoadedInt(v);
         return true;
     }
     case PgKind::Int64: {
