@@ -22,8 +22,8 @@ Query StockStatusQuery(const Db& db, const QString& parent, const QVariant& ware
     q.add(u" group by kc_wpid"_s + (byBatch ? u", kc_scph"_s : QString())
           + u") b on a.ID=b.sub_wpid left join (select sub_wpid, sum(sub_wpsl) as issued from dbjlsub where sub_fg=-1 and sub_wpid"_s);
     q.add(shown + u" group by sub_wpid) i on a.ID=i.sub_wpid left join (select dywpid, sum(coalesce(jltlsl,0)) as planned "
-                  "from SC_RWD where dywpid in (select ID from JC_WPINFO where WP_SJBM=?) group by dywpid) p on a.ID=p.dywpid "
-                  "where a.WP_SJBM=? order by a.WP_CCBM"_s
+                  "from SC_RWD where dywpid"_s
+              + shown + u" group by dywpid) p on a.ID=p.dywpid where a.WP_SJBM=? order by a.WP_CCBM"_s
               + (byBatch ? u", b.sub_scph"_s : QString()),
           {parent, parent, parent});
     return q;

@@ -93,17 +93,11 @@ void ColumnStore::appendLoaded(const QVariant& v)
             appendLoadedReal(*static_cast<const double*>(v.constData()));
             return;
         case QMetaType::LongLong:
-            if (type == intType_) {
-                push(Int, uint64_t(*static_cast<const qlonglong*>(v.constData())));
-                return;
-            }
-            break;
+            appendLoadedInt64(*static_cast<const qlonglong*>(v.constData()));
+            return;
         case QMetaType::Int:
-            if (type == intType_) {
-                push(Int, uint64_t(qlonglong(*static_cast<const int*>(v.constData()))));
-                return;
-            }
-            break;
+            appendLoadedInt(*static_cast<const int*>(v.constData()));
+            return;
         case QMetaType::QString:
             push(Text, encodeText(*static_cast<const QString*>(v.constData())).bits);
             return;
