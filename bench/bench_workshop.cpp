@@ -24,6 +24,8 @@
 #include "data/objects/stockdocs.h"
 #include "data/objects/stocknote.h"
 #include "data/objects/tasksheet.h"
+#include "data/schema/installer.h"
+#include "generator/workshop.h"
 #include "platform/core/dataset.h"
 #include "platform/core/error.h"
 #include "platform/core/localtime.h"
@@ -495,7 +497,7 @@ private:
                 items << q.value(0);
         }
         const int warehouse = db.scalar(u"select min(ID) from JC_CKINFO"_s).toInt();
-        measure(u"保存出入库单（50 行）"_s, rolledBack([&] { StoreStockNote(db, warehouse, items); }),
+        measure(u"保存出入库单（50 行）"_s, rolledBack([&] { StoreNote(db, warehouse, items); }),
                 rolledBack([&] { BareStockNote(db, warehouse, items); }), u"底线：同样的行一次写入"_s);
 
         const int period = db.scalar(u"select max(autoid) from sys_yj where djzt = 0"_s).toInt();
@@ -579,25 +581,16 @@ private:
         db.execCount(u"update SC_RWDSUB set SUB_TLSL = ?, SUB_ZPSL = ? where ID = ?"_s, {issues * 2, intakes * 1.5, lineId});
     }
 
-    static void StoreStockNote(Db& db, int warehouse, const QVariantList& items)
+    // The note screen's one store: header, lines, costs and balance checks.
+    static void StoreNote(Db& db, int warehouse, const QVariantList& items)
     {
-        tdbjl h(db);
-        h.setDJLX(13);
-        h.setDJRQ(QDate::currentDate());
-        h.setdjbh(u"QR-BENCH"_s);
-        h.setckid(warehouse);
-        h.Save();
-        for (const QVariant& item : items) {
-            tdbjlsub s(db);
-            s.setsub_id(h.ID());
-            s.setsub_wpid(item.toInt());
-            s.setsub_wpsl(10);
-            s.setsub_fg(1);
-            s.setsub_cbj(4);
-            s.setsub_scph(u"B1"_s);
-            s.Save();
-        }
-        h.CheckHasLines();
+        StockNote n;
+        n.date = QDate::currentDate();
+        n.number = u"QR-BENCH"_s;
+        n.warehouse = warehouse;
+        for (const QVariant& item : items)
+            n.lines.push_back({item.toInt(), 10, 4, 40, 0, u"B1"_s, {}, {}});
+        pm::StoreStockNote(db, n);
     }
 
     static void BareStockNote(Db& db, int warehouse, const QVariantList& items)
@@ -750,9 +743,10 @@ private:
                 readAll([&] { return StockLedgerQuery(db, hot.toInt(), all, QVariant()); }),
                 u"底线：明细账的窗口累计；比值即窗口快几倍（目标 ≥ 10）"_s);
 
-        // The balance checks of a save must not grow with an item's history: a note on the 20
-        // items with the most lines beside the same note on 20 new items (copies of them,
-        // written in both runs) that have none.
+        // The balance checks of a save must not grow with history: a note on the 20 items with
+        // the most lines beside the same note in a small workshop (a few days, the same master
+        // data), and, for comparison, beside the same note on 20 new items (copies of them,
+        // written in both runs) that have no lines at all and so sit at the end of every index.
         QVariantList busy;
         QStringList marks;
         int busyLines = 0;
@@ -770,13 +764,14 @@ private:
         for (const QVariant& id : busy)
             fresh << id.toInt() + offset;
         const int partner = db.scalar(u"select min(ID) from JC_DWINFO"_s).toInt();
-        const auto store = [&db, partner, warehouse, busy, marks, offset](const QVariantList& ids) {
-            return [&db, partner, warehouse, busy, marks, offset, ids] {
-                Transaction tx(db);
-                db.execCount(u"insert into JC_WPINFO (ID, WP_NO, WP_MC, WP_CCBM, WP_SJBM, WP_SFXJ) "
-                             "select ID + ?, WP_NO, WP_MC, WP_CCBM, WP_SJBM, WP_SFXJ from JC_WPINFO where ID in ("_s
-                                 + marks.join(u',') + u")"_s,
-                             QVariantList{offset} + busy);
+        const auto store = [partner, warehouse, busy, marks, offset](Db& on, const QVariantList& ids) {
+            return [&on, partner, warehouse, busy, marks, offset, ids] {
+                Transaction tx(on);
+                if (ids != busy)
+                    on.execCount(u"insert into JC_WPINFO (ID, WP_NO, WP_MC, WP_CCBM, WP_SJBM, WP_SFXJ) "
+                                 "select ID + ?, WP_NO, WP_MC, WP_CCBM, WP_SJBM, WP_SFXJ from JC_WPINFO where ID in ("_s
+                                     + marks.join(u',') + u")"_s,
+                                 QVariantList{offset} + busy);
                 StockNote n;
                 n.unit = partner;
                 n.date = QDate::currentDate();
@@ -784,13 +779,58 @@ private:
                 n.warehouse = warehouse.toInt();
                 for (const QVariant& id : ids)
                     n.lines.push_back({id.toInt(), 3, 2, 6, 0, u"B1"_s, {}, {}});
-                pm::StoreStockNote(db, n);
+                pm::StoreStockNote(on, n);
                 tx.rollback();
             };
         };
-        measure(u"保存出入库单（20 行，历史 %1 行的物品）"_s.arg(busyLines), store(busy), store(fresh),
-                u"底线：同样保存没有历史的物品（目标 ≤ 1.5）"_s);
+        const QString name = u"保存出入库单（20 行，历史 %1 行的物品）"_s.arg(busyLines);
+        if (wanted(name)) {
+            SmallWorkshop small(*db_, settings_, lastDay_);
+            if (small.db)
+                measure(name, store(db, busy), store(*small.db, busy),
+                        u"底线：同一张单在 %1 行出入库记录的小库上保存（目标 ≤ 1.5）"_s.arg(small.lines));
+        }
+        measure(u"保存出入库单（20 行，历史 %1 行的物品，对照新物品）"_s.arg(busyLines), store(db, busy), store(db, fresh),
+                u"底线：同样保存没有任何记录的新物品（在各索引末端）"_s);
     }
+
+    // A workshop of a few days with the same master data, beside the large one: a temporary
+    // file, or a database of its own on the same server, dropped afterwards.
+    struct SmallWorkshop {
+        SmallWorkshop(Db& large, const ConnectionSettings& settings, const QDate& lastDay) : large_(large)
+        {
+            ConnectionSettings cs = settings;
+            if (cs.backend == Backend::SQLite) {
+                cs = ConnectionSettings::sqliteFile(dir_.filePath(u"small.db"_s));
+            } else {
+                cs.database = settings.database + u"_small"_s;
+                dropped_ = cs.database;
+                large.exec(u"drop database if exists \"%1\" with (force)"_s.arg(dropped_));
+                large.exec(u"create database \"%1\""_s.arg(dropped_));
+            }
+            cs.statementTimeoutMs = 0;
+            db = std::make_unique<Db>(cs, u"bench-small"_s);
+            QString why;
+            if (!db->open(&why))
+                throw Error(u"cannot open %1: %2"_s.arg(cs.describe(), why));
+            SchemaInstaller(*db).create(false);
+            GenerateWorkshop(*db, {0.005, 1, lastDay});
+            lines = db->scalar(u"select count(*) from dbjlsub"_s).toInt();
+        }
+        ~SmallWorkshop()
+        {
+            db.reset();
+            if (!dropped_.isEmpty())
+                large_.exec(u"drop database if exists \"%1\" with (force)"_s.arg(dropped_));
+        }
+        std::unique_ptr<Db> db;
+        int lines = 0;
+
+    private:
+        Db& large_;
+        QTemporaryDir dir_;
+        QString dropped_;
+    };
 
     // ---- the backup beside copying the database file (SQLite) or a bare pg_dump (PostgreSQL)
     void backupCase()

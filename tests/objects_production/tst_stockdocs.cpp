@@ -354,33 +354,68 @@ private slots:
         QCOMPARE(count(db, apart), 0);
     }
 
-    // Two clients take the last 5 pieces at the same moment: one of them is refused.
+    // Two clients take the last 5 pieces at the same moment: one of them is refused. Once
+    // line by line, once as whole two-line notes written as sets.
     void twoClientsTakeTheLastPieces()
+    {
+        for (const bool whole : {false, true}) {
+            TestDb t;
+            Db& db = t.db();
+            stores(db);
+            QCOMPARE(storeDoc(db, {13, 1, QStringLiteral("QR1"), {{1, 5, 1, QStringLiteral("P1")}, {2, 5, 1, QString()}}}), QString());
+            // Stored headers, so nothing but the stock check can make the clients wait for each other.
+            for (int id : {11, 12})
+                db.execCount(QStringLiteral("insert into dbjl(ID, DJLX, DJRQ, djbh, ckid) values(?,23,?,?,1)"),
+                             {id, kDay, QStringLiteral("QC%1").arg(id)});
+            const auto errors = overlapping(t.settings(), [whole](Db& own, int n) {
+                tdbjl h(own);
+                h.LoadById(11 + n);
+                std::vector<std::unique_ptr<tdbjlsub>> lines;
+                for (const int item : {n ? 2 : 1, n ? 1 : 2}) {
+                    auto line = std::make_unique<tdbjlsub>(own);
+                    line->setsub_wpid(item);
+                    line->setsub_wpsl(item == 1 ? 5 : 2);
+                    line->setsub_fg(-1);
+                    line->setsub_scph(item == 1 ? QStringLiteral("P1") : QString());
+                    lines.push_back(std::move(line));
+                }
+                if (whole) {
+                    h.StoreWithLines(lines);
+                    return;
+                }
+                for (const auto& line : lines)
+                    if (line->sub_wpid() == 1) {
+                        line->setsub_id(h.ID());
+                        line->Save();
+                    }
+                h.CheckHasLines();
+            });
+            QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
+            QCOMPARE(errors[1], kNegative);
+            QCOMPARE(stock(db, 1, 1, QStringLiteral("P1")), 0.0);
+            QCOMPARE(stock(db, 1, 2, QString()), whole ? 3.0 : 5.0);
+            QCOMPARE(count(db, QStringLiteral("select count(*) from dbjlsub where sub_fg=-1")), whole ? 2 : 1);
+            QCOMPARE(count(db, QStringLiteral("select count(*) from dbjlsub where sub_id=12")), 0);
+        }
+    }
+
+    // A note stored again is checked as it stands once whole: a stock-in whose goods were
+    // partly issued may be split into several lines of the item.
+    void resavedNoteIsCheckedWhole()
     {
         TestDb t;
         Db& db = t.db();
         stores(db);
-        QCOMPARE(storeDoc(db, {13, 1, QStringLiteral("QR1"), {{1, 5, 1, QStringLiteral("P1")}}}), QString());
-        // Stored headers, so nothing but the stock check can make the clients wait for each other.
-        for (int id : {11, 12})
-            db.execCount(QStringLiteral("insert into dbjl(ID, DJLX, DJRQ, djbh, ckid) values(?,23,?,?,1)"),
-                         {id, kDay, QStringLiteral("QC%1").arg(id)});
-        const auto errors = overlapping(t.settings(), [](Db& own, int n) {
-            tdbjl h(own);
-            h.LoadById(11 + n);
-            tdbjlsub line(own);
-            line.setsub_id(h.ID());
-            line.setsub_wpid(1);
-            line.setsub_wpsl(5);
-            line.setsub_fg(-1);
-            line.setsub_scph(QStringLiteral("P1"));
-            line.Save();
-            h.CheckHasLines();
-        });
-        QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
-        QCOMPARE(errors[1], kNegative);
-        QCOMPARE(stock(db, 1, 1, QStringLiteral("P1")), 0.0);
-        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjlsub where sub_fg=-1")), 1);
+        int note = 0;
+        QCOMPARE(storeDoc(db, note, {13, 1, QStringLiteral("QR1"), {{1, 10, 1, QStringLiteral("P1"), 2}}}), QString());
+        QCOMPARE(storeDoc(db, {23, 1, QStringLiteral("QC1"), {{1, 8, -1, QStringLiteral("P1")}}}), QString());
+        QCOMPARE(storeDoc(db, note, {13, 1, QStringLiteral("QR1"), {{1, 1, 1, QStringLiteral("P1"), 2}, {1, 9, 1, QStringLiteral("P1"), 2}}}),
+                 QString());
+        QCOMPARE(stock(db, 1, 1, QStringLiteral("P1")), 2.0);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjlsub where sub_id=?"), {note}), 2);
+        QCOMPARE(storeDoc(db, note, {13, 1, QStringLiteral("QR1"), {{1, 1, 1, QStringLiteral("P1"), 2}, {1, 6, 1, QStringLiteral("P1"), 2}}}),
+                 kNegative);
+        QCOMPARE(stock(db, 1, 1, QStringLiteral("P1")), 2.0);
     }
 };
 

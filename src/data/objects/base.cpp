@@ -4,6 +4,8 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace pm {
 
 int TableDef::indexOf(const QString& column) const
@@ -150,16 +152,23 @@ void Tbase::LoadById(const QVariant& key)
     LoadFromQuery(q);
 }
 
+std::vector<QVariant> Tbase::rowOf(const QSqlQuery& query, const QSqlRecord& record) const
+{
+    std::vector<QVariant> row;
+    row.reserve(def_.columns.size());
+    for (const Column& c : def_.columns) {
+        const int at = record.indexOf(c.name);
+        row.push_back(normalise(c, at >= 0 ? query.value(at) : QVariant()));
+    }
+    return row;
+}
+
 void Tbase::LoadFromQuery(QSqlQuery& query)
 {
     std::vector<QVariant> row;
     bool one = false;
     if (query.next()) {
-        const QSqlRecord rec = query.record();
-        for (const Column& c : def_.columns) {
-            const int at = rec.indexOf(c.name);
-            row.push_back(normalise(c, at >= 0 ? query.value(at) : QVariant()));
-        }
+        row = rowOf(query, query.record());
         one = !query.next();
     }
     query.finish();
@@ -168,6 +177,60 @@ void Tbase::LoadFromQuery(QSqlQuery& query)
     values_ = row;
     loaded_ = row;
     Found = true;
+}
+
+void Tbase::LoadRow(const QSqlQuery& query, const QSqlRecord& record)
+{
+    CreateNew();
+    State = Existing;
+    values_ = rowOf(query, record);
+    loaded_ = values_;
+    Found = true;
+}
+
+void Tbase::InsertNew(const std::vector<Tbase*>& rows)
+{
+    if (rows.empty())
+        return;
+    const TableDef& def = rows.front()->def_;
+    Db& db = rows.front()->db_;
+    const int keyAt = rows.front()->col(def.key);
+    if (def.keyKind != KeyKind::Identity)
+        throw Error(QStringLiteral("错误:%1 的行不能成批写入").arg(def.table));
+    QStringList names;
+    for (size_t k = 0; k < def.columns.size(); ++k)
+        if (int(k) != keyAt)
+            names << def.columns[k].name;
+    const QString marks = QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    for (Tbase* r : rows) {
+        if (&r->def_ != &def || r->State != New)
+            throw Error(QStringLiteral("错误:%1 的行不能成批写入").arg(def.table));
+        for (size_t k = 0; k < r->values_.size(); ++k)
+            r->checkFits(int(k), r->values_[k]);
+    }
+    // Well under either database's limit of bound values per statement.
+    const size_t perStatement = std::max<size_t>(1, 2000 / size_t(names.size()));
+    for (size_t at = 0; at < rows.size(); at += perStatement) {
+        const size_t end = std::min(rows.size(), at + perStatement);
+        QVariantList binds;
+        for (size_t n = at; n < end; ++n)
+            for (size_t k = 0; k < def.columns.size(); ++k)
+                if (int(k) != keyAt)
+                    binds << rows[n]->values_[k];
+        const QString sql = QStringLiteral("insert into %1(%2) values").arg(def.table, names.join(QLatin1Char(','))) + QLatin1Char(' ')
+            + QStringList(qsizetype(end - at), marks).join(QLatin1Char(',')) + QStringLiteral(" returning ") + def.key;
+        // The keys are drawn in the order the rows are written, whatever order they come back in.
+        std::vector<int> keys;
+        for (const QVariant& v : db.column(sql, binds))
+            keys.push_back(v.toInt());
+        if (keys.size() != end - at)
+            throw Error(QStringLiteral("错误:%1 的行未能全部写入").arg(def.table));
+        std::sort(keys.begin(), keys.end());
+        for (size_t n = at; n < end; ++n) {
+            rows[n]->values_[size_t(keyAt)] = keys[n - at];
+            rows[n]->Sql = sql;
+        }
+    }
 }
 
 bool Tbase::run(const QString& sql, const QVariantList& binds)

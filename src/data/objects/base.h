@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -56,6 +57,12 @@ public:
     void LoadById(const QVariant& key);
     // Takes the row when the query holds exactly one; closes the query either way.
     void LoadFromQuery(QSqlQuery& query);
+    // Takes the query's current row (of every column of the table) as a stored row.
+    void LoadRow(const QSqlQuery& query, const QSqlRecord& record);
+    // New rows of one table with an identity key, written by multi-row inserts: each row's
+    // values are checked as Save checks them, no hook runs (the caller does their work for
+    // the whole set), and the keys drawn are given to the rows in order.
+    static void InsertNew(const std::vector<Tbase*>& rows);
 
     void Save();
     void Delete();
@@ -108,6 +115,7 @@ protected:
 private:
     int col(const QString& column) const;
     QVariant normalise(const Column& c, const QVariant& v) const;
+    std::vector<QVariant> rowOf(const QSqlQuery& query, const QSqlRecord& record) const;
     // Refuses a value its column cannot keep: not finite, beyond its digits, too long.
     void checkFits(int column, const QVariant& v);
     QVariant zero(const Column& c) const;

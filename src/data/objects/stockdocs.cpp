@@ -60,31 +60,78 @@ namespace {
 // Ascending item order: two commands never take the same two items the other way round.
 void lockItems(Db& db, const std::set<int>& items)
 {
+    QStringList names;
     for (int item : items)
-        db.lockKey(QStringLiteral("stock.") + QString::number(item));
+        names << QStringLiteral("stock.") + QString::number(item);
+    db.lockKeys(names);
 }
 
 // The items a stored document's lines hold.
 std::set<int> lineItems(Db& db, int document)
 {
     std::set<int> items;
-    QSqlQuery q = db.exec(QStringLiteral("select distinct sub_wpid from dbjlsub where sub_id=?"), {document});
-    while (q.next())
-        items.insert(q.value(0).toInt());
+    for (const QVariant& v : db.column(QStringLiteral("select distinct sub_wpid from dbjlsub where sub_id=?"), {document}))
+        items.insert(v.toInt());
     return items;
+}
+
+// "?,?,…" for n values.
+QString marks(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
+
+// Types whose lines are costed from the stock on hand instead of the price given.
+bool costedType(int type) { return type == 12 || type == 21 || type == 22 || type == 23; }
+
+// The cost of the item's latest receipt into the warehouse: what a line costs with nothing on hand.
+double latestReceiptCost(Db& db, int item, int warehouse)
+{
+    return toNumber(db.scalar(QStringLiteral("SELECT sub_cbj FROM view_crjl WHERE sub_wpid=? and ckid=? and sub_fg=1 "
+                                             "order by autoid desc limit 1"),
+                              {item, warehouse}));
+}
+
+// The cost of a line from the item's balance in the warehouse: the moving average, or the
+// latest receipt's cost when less than one piece is on hand.
+double costFromBalance(Db& db, int item, int warehouse, const QVariant& quantity, const QVariant& amount)
+{
+    const double q = roundTo(toNumber(quantity), 4);
+    return std::trunc(q) > 0 ? toNumber(amount) / q : latestReceiptCost(db, item, warehouse);
 }
 
 } // namespace
 
 bool StockStaysNonNegative(Db& db, const std::set<StockKey>& keys)
 {
-    std::set<int> items;
-    for (const StockKey& k : keys)
+    if (keys.empty())
+        return true;
+    std::set<int> items, warehouses;
+    std::set<QString> batches;
+    for (const StockKey& k : keys) {
         items.insert(k.item);
+        warehouses.insert(k.warehouse);
+        batches.insert(k.batch.isNull() ? QStringLiteral("") : k.batch);
+    }
     lockItems(db, items);
-    for (const StockKey& k : keys)
-        if (StockOfItem(db, k.warehouse, k.item, k.batch) < 0)
-            return false;
+    // The kept balances of those items, warehouses and batches, read at once by the balance
+    // key (an item's other batches, however many, are not read); only the keys asked about count.
+    const std::vector<int> all(items.begin(), items.end());
+    QVariantList rest;
+    for (int w : warehouses)
+        rest << w;
+    for (const QString& b : batches)
+        rest << b;
+    for (size_t at = 0; at < all.size(); at += 500) {
+        QVariantList binds;
+        for (size_t n = at; n < std::min(all.size(), at + 500); ++n)
+            binds << all[n];
+        const QString sql = QStringLiteral("select kc_wpid, kc_ckid, kc_scph, kc_sl from ck_balance where kc_wpid in (%1) "
+                                           "and kc_ckid in (%2) and kc_scph in (%3)")
+                                .arg(marks(binds.size()), marks(qsizetype(warehouses.size())), marks(qsizetype(batches.size())));
+        binds << rest;
+        QSqlQuery q = db.exec(sql, binds);
+        while (q.next())
+            if (roundTo(toNumber(q.value(3)), 4) < 0 && keys.count({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()}))
+                return false;
+    }
     return true;
 }
 
@@ -169,47 +216,86 @@ void tdbjl::StoreWithLines(const std::vector<std::unique_ptr<tdbjlsub>>& lines)
 {
     Transaction tx(db_);
     std::set<int> items;
-    for (const auto& line : lines)
-        items.insert(line->sub_wpid());
+    bool asSet = true;
+    for (const auto& line : lines) {
+        // A line's cost follows the balance its note's earlier lines of the item left: such
+        // a note is written line by line, as are lines that are already stored.
+        if (!items.insert(line->sub_wpid()).second && costedType(DJLX()))
+            asSet = false;
+        if (line->State != New)
+            asSet = false;
+    }
+    const std::set<int> noteItems = items;
     if (State == Existing)
         items.merge(lineItems(db_, ID()));
     lockItems(db_, items);
     if (State == Existing)
         DeleteLines(); // before the header: its lines leave from the warehouse they were in
     Save();
+    if (!asSet) {
+        for (const auto& line : lines) {
+            line->setsub_id(ID());
+            line->Save();
+        }
+        CheckHasLines();
+        tx.commit();
+        return;
+    }
+    // The whole set at once: costs from the balances before the note, one insert, and the
+    // balances of every line and every removed line checked together at the end.
+    std::map<int, double> costs;
+    if (costedType(DJLX()))
+        costs = CostPrices(noteItems);
+    std::vector<Tbase*> rows;
     for (const auto& line : lines) {
         line->setsub_id(ID());
-        line->Save();
+        if (costedType(DJLX()))
+            line->setsub_cbj(costs[line->sub_wpid()]);
+        pending_.insert({line->sub_wpid(), ckid(), line->sub_scph()});
+        rows.push_back(line.get());
     }
+    InsertNew(rows);
     CheckHasLines();
     tx.commit();
+}
+
+std::map<int, double> tdbjl::CostPrices(const std::set<int>& items)
+{
+    std::map<int, double> costs;
+    if (items.empty())
+        return costs;
+    std::map<int, std::pair<QVariant, QVariant>> held;
+    QVariantList binds{ckid()};
+    for (int item : items)
+        binds << item;
+    QSqlQuery q = db_.exec(QStringLiteral("select kc_wpid, sum(kc_sl), sum(kc_je) from ck_balance where kc_ckid=? and kc_wpid in (%1) "
+                                          "group by kc_wpid")
+                               .arg(marks(binds.size() - 1)),
+                           binds);
+    while (q.next())
+        held[q.value(0).toInt()] = {q.value(1), q.value(2)};
+    q.finish();
+    for (int item : items)
+        costs[item] = costFromBalance(db_, item, ckid(), held[item].first, held[item].second);
+    return costs;
 }
 
 void tdbjl::CheckCanDelete()
 {
     // The items first, in ascending order, as a store of the note takes them: a client storing
     // it again must not hold them while waiting for the lines we remove.
-    std::set<int> items;
-    QSqlQuery q = db_.exec(QStringLiteral("select sub_wpid from dbjlsub where sub_id=?"), {ID()});
-    while (q.next())
-        items.insert(q.value(0).toInt());
-    q.finish();
-    lockItems(db_, items);
+    lockItems(db_, lineItems(db_, ID()));
     DeleteLines();
 }
 
 std::vector<std::unique_ptr<tdbjlsub>> tdbjl::Lines()
 {
-    std::vector<int> ids;
-    {
-        QSqlQuery q = db_.exec(QStringLiteral("select autoid from dbjlsub where sub_id=? order by autoid"), {ID()});
-        while (q.next())
-            ids.push_back(q.value(0).toInt());
-    }
     std::vector<std::unique_ptr<tdbjlsub>> lines;
-    for (int id : ids) {
+    QSqlQuery q = db_.exec(QStringLiteral("select * from dbjlsub where sub_id=? order by autoid"), {ID()});
+    const QSqlRecord record = q.record();
+    while (q.next()) {
         auto line = std::make_unique<tdbjlsub>(db_);
-        line->LoadById(id);
+        line->LoadRow(q, record);
         lines.push_back(std::move(line));
     }
     return lines;
@@ -218,11 +304,21 @@ std::vector<std::unique_ptr<tdbjlsub>> tdbjl::Lines()
 void tdbjl::DeleteLines()
 {
     Transaction tx(db_);
-    lockItems(db_, lineItems(db_, ID()));
-    for (auto& line : Lines()) {
-        line->DeferStockCheckTo(&pending_);
-        line->Delete();
+    // Each line leaves the warehouse its stored header names; the balances are checked by
+    // the caller once the document is whole again.
+    std::set<StockKey> removed;
+    std::set<int> items;
+    QSqlQuery q = db_.exec(QStringLiteral("select s.sub_wpid, coalesce(s.sub_scph,''), coalesce(h.ckid,0) from dbjlsub s "
+                                          "left join dbjl h on h.ID=s.sub_id where s.sub_id=?"),
+                           {ID()});
+    while (q.next()) {
+        items.insert(q.value(0).toInt());
+        removed.insert({q.value(0).toInt(), q.value(2).toInt(), q.value(1).toString()});
     }
+    q.finish();
+    lockItems(db_, items);
+    run(QStringLiteral("delete from dbjlsub where sub_id=?"), {ID()});
+    pending_.merge(removed);
     tx.commit();
 }
 
@@ -272,26 +368,15 @@ tdbjl& tdbjlsub::Header()
 void tdbjlsub::ComputeCostPrice()
 {
     const int type = Header().DJLX();
-    if (type != 12 && type != 21 && type != 22 && type != 23)
+    if (!costedType(type))
         return;
     const int warehouse = Header().ckid();
     QSqlQuery q = db_.exec(QStringLiteral("select sum(kc_sl), sum(kc_je) from ck_balance where kc_wpid=? and kc_ckid=?"),
                            {sub_wpid(), warehouse});
-    if (!q.next()) {
-        setsub_cbj(0);
-        return;
-    }
-    const double quantity = roundTo(toNumber(q.value(0)), 4);
-    const double amount = toNumber(q.value(1));
+    const bool found = q.next();
+    const QVariant quantity = found ? q.value(0) : QVariant(), amount = found ? q.value(1) : QVariant();
     q.finish();
-    if (std::trunc(quantity) > 0) {
-        setsub_cbj(amount / quantity);
-        return;
-    }
-    // Nothing on hand: the cost of the latest receipt.
-    setsub_cbj(toNumber(scalar(QStringLiteral("SELECT sub_cbj FROM view_crjl WHERE sub_wpid=? and ckid=? and sub_fg=1 "
-                                              "order by autoid desc limit 1"),
-                               {sub_wpid(), warehouse})));
+    setsub_cbj(costFromBalance(db_, sub_wpid(), warehouse, quantity, amount));
 }
 
 void tdbjlsub::BeforeSave()

@@ -3,6 +3,7 @@
 #include "fields.h"
 
 #include <memory>
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -74,6 +75,9 @@ protected:
     void AfterDelete() override { CheckStock(); }
 
 private:
+    // Each item's cost in this document's warehouse before the document (see tdbjlsub).
+    std::map<int, double> CostPrices(const std::set<int>& items);
+
     std::set<StockKey> pending_;
 };
 

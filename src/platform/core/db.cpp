@@ -913,6 +913,24 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds)
     return v;
 }
 
+QVariantList Db::column(const QString& sql, const QVariantList& binds)
+{
+    QVariantList out;
+    QSqlQuery* q = nullptr;
+    QSqlQuery own;
+    if (binds.isEmpty()) {
+        own = exec(sql);
+        q = &own;
+    } else {
+        q = &prepared(sql);
+        run(*q, binds);
+    }
+    while (q->next())
+        out << q->value(0);
+    q->finish();
+    return out;
+}
+
 int Db::execCount(const QString& sql, const QVariantList& binds)
 {
     if (binds.isEmpty()) {
@@ -1006,6 +1024,21 @@ void Db::lockKey(const QString& name)
     if (settings_.backend != Backend::PostgreSQL)
         return;
     scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS TEXT)))"), {name});
+}
+
+void Db::lockKeys(const QStringList& names)
+{
+    if (settings_.backend != Backend::PostgreSQL || names.isEmpty())
+        return;
+    if (names.size() == 1)
+        return lockKey(names.front());
+    // One array value; the function scan takes the names in the array's order.
+    QStringList quoted;
+    for (QString n : names)
+        quoted << QLatin1Char('"') + n.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""))
+                      + QLatin1Char('"');
+    scalar(QStringLiteral("SELECT count(*) FROM (SELECT pg_advisory_xact_lock(hashtext(k)) FROM unnest(CAST(? AS TEXT[])) AS t(k)) x"),
+           {QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}')});
 }
 
 QString Db::likeOp() const

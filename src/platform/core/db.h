@@ -98,6 +98,8 @@ public:
                     std::vector<ColumnStore>* cols, bool direct = true);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    // The first column of every row, read at once (the statement is kept prepared).
+    QVariantList column(const QString& sql, const QVariantList& binds = {});
     // Rows changed by a statement.
     int execCount(const QString& sql, const QVariantList& binds = {});
 
@@ -122,6 +124,8 @@ public:
     // Held until the transaction ends; two clients asking for the same name take turns
     // (PostgreSQL advisory lock; SQLite's write transaction already serialises them).
     void lockKey(const QString& name);
+    // lockKey for several names, taken in the order given, in one statement.
+    void lockKeys(const QStringList& names);
     // Case-insensitive pattern match operator.
     QString likeOp() const;
     // Turns a value into what the driver stores (dates as ISO text on SQLite, bools as 0/1).
