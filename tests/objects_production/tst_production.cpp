@@ -135,6 +135,14 @@ private slots:
         QCOMPARE(returnsOf(db, first), (QList<double>{5, 0}));
         QCOMPARE(count(db, QStringLiteral("select count(*) from SC_DZ where DZ_ZID=?"), {first}), 3);
         QCOMPARE(totalsAndLedgerDiffer(db), QString());
+        // One issue to nobody, or to an outside unit on an in-house line, refuses the whole store.
+        for (const auto& [who, message] : {std::pair{QStringLiteral("王五"), "录入的人员不存在,请重新录入"},
+                                           std::pair{QStringLiteral("外协厂"), "选择单位不符"}}) {
+            QCOMPARE(failureOf(db, [&] { storeLine(db, kByHand, first, {twoIssues[0], {who, 1}, twoIssues[1]}, {{QStringLiteral("张三"), 5}}); }),
+                     QStringLiteral("错误:") + QString::fromUtf8(message));
+            QCOMPARE(returnsOf(db, first), (QList<double>{5, 0}));
+            QCOMPARE(count(db, QStringLiteral("select count(*) from SC_DZ where DZ_ZID=?"), {first}), 3);
+        }
 
         // Approval by hand takes the actual dates from the issues and intakes.
         QCOMPARE(failureOf(db, loaded<TSC_RWDSUB>(db, first, kByHand, [](TSC_RWDSUB& l) { l.Approve(); })), QString());

@@ -195,16 +195,23 @@ void Tbase::InsertNew(const std::vector<Tbase*>& rows)
     const TableDef& def = rows.front()->def_;
     Db& db = rows.front()->db_;
     const int keyAt = rows.front()->col(def.key);
-    if (def.keyKind != KeyKind::Identity)
-        throw Error(QStringLiteral("错误:%1 的行不能成批写入").arg(def.table));
+    const bool identity = def.keyKind == KeyKind::Identity;
     QStringList names;
     for (size_t k = 0; k < def.columns.size(); ++k)
-        if (int(k) != keyAt)
+        if (!identity || int(k) != keyAt)
             names << def.columns[k].name;
     const QString marks = QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    Transaction tx(db);
+    int drawn = 0;
     for (Tbase* r : rows) {
-        if (&r->def_ != &def || r->State != New)
+        if (&r->def_ != &def || r->State != New || def.keyKind == KeyKind::Natural)
             throw Error(QStringLiteral("错误:%1 的行不能成批写入").arg(def.table));
+        if (def.keyKind == KeyKind::Assigned && !r->idGiven_) {
+            // One draw holds the table's key lock; the ids after it are ours too.
+            if (drawn == 0)
+                drawn = DrawId(db, def.table, def.key);
+            r->values_[size_t(keyAt)] = drawn++;
+        }
         for (size_t k = 0; k < r->values_.size(); ++k)
             r->checkFits(int(k), r->values_[k]);
     }
@@ -215,22 +222,41 @@ void Tbase::InsertNew(const std::vector<Tbase*>& rows)
         QVariantList binds;
         for (size_t n = at; n < end; ++n)
             for (size_t k = 0; k < def.columns.size(); ++k)
-                if (int(k) != keyAt)
+                if (!identity || int(k) != keyAt)
                     binds << rows[n]->values_[k];
-        const QString sql = QStringLiteral("insert into %1(%2) values").arg(def.table, names.join(QLatin1Char(','))) + QLatin1Char(' ')
-            + QStringList(qsizetype(end - at), marks).join(QLatin1Char(',')) + QStringLiteral(" returning ") + def.key;
-        // The keys are drawn in the order the rows are written, whatever order they come back in.
-        std::vector<int> keys;
-        for (const QVariant& v : db.column(sql, binds))
-            keys.push_back(v.toInt());
-        if (keys.size() != end - at)
-            throw Error(QStringLiteral("错误:%1 的行未能全部写入").arg(def.table));
-        std::sort(keys.begin(), keys.end());
-        for (size_t n = at; n < end; ++n) {
-            rows[n]->values_[size_t(keyAt)] = keys[n - at];
-            rows[n]->Sql = sql;
+        QString sql = QStringLiteral("insert into %1(%2) values").arg(def.table, names.join(QLatin1Char(','))) + QLatin1Char(' ')
+            + QStringList(qsizetype(end - at), marks).join(QLatin1Char(','));
+        if (!identity) {
+            db.execCount(sql, binds);
+        } else {
+            sql += QStringLiteral(" returning ") + def.key;
+            // The keys are drawn in the order the rows are written, whatever order they come back in.
+            std::vector<int> keys;
+            for (const QVariant& v : db.column(sql, binds))
+                keys.push_back(v.toInt());
+            if (keys.size() != end - at)
+                throw Error(QStringLiteral("错误:%1 的行未能全部写入").arg(def.table));
+            std::sort(keys.begin(), keys.end());
+            for (size_t n = at; n < end; ++n)
+                rows[n]->values_[size_t(keyAt)] = keys[n - at];
         }
+        for (size_t n = at; n < end; ++n)
+            rows[n]->Sql = sql;
     }
+    tx.commit();
+}
+
+void Tbase::SaveNew(const std::vector<Tbase*>& rows)
+{
+    if (rows.empty())
+        return;
+    Transaction tx(rows.front()->db_);
+    for (Tbase* r : rows)
+        r->BeforeSave();
+    InsertNew(rows);
+    for (Tbase* r : rows)
+        r->AfterSave();
+    tx.commit();
 }
 
 bool Tbase::run(const QString& sql, const QVariantList& binds)

@@ -59,10 +59,13 @@ public:
     void LoadFromQuery(QSqlQuery& query);
     // Takes the query's current row (of every column of the table) as a stored row.
     void LoadRow(const QSqlQuery& query, const QSqlRecord& record);
-    // New rows of one table with an identity key, written by multi-row inserts: each row's
-    // values are checked as Save checks them, no hook runs (the caller does their work for
-    // the whole set), and the keys drawn are given to the rows in order.
+    // New rows of one table written by multi-row inserts: each row's values are checked as
+    // Save checks them, no hook runs (the caller does their work for the whole set). An
+    // identity key is read back, and assigned keys not given are drawn, in the rows' order.
     static void InsertNew(const std::vector<Tbase*>& rows);
+    // Save for new rows of one table whose hooks do not read what the other rows write: every
+    // row's BeforeSave, one InsertNew, then every row's AfterSave.
+    static void SaveNew(const std::vector<Tbase*>& rows);
 
     void Save();
     void Delete();

@@ -80,6 +80,35 @@ const TableDef TWH_LL::Def{
      {QStringLiteral("BZ"), ColType::Text},
      {QStringLiteral("djzt"), ColType::Int}}};
 
+void LineLookups::LoadPeople(Db& db, const QStringList& names)
+{
+    QVariantList asked;
+    for (const QString& n : names)
+        if (!n.isEmpty() && !people.count(n) && !asked.contains(n))
+            asked << n;
+    for (qsizetype at = 0; at < asked.size(); at += 500) {
+        const QVariantList part = asked.mid(at, 500);
+        QSqlQuery q = db.exec(QStringLiteral("select * from JC_RYINFO where ryxm in (%1) order by rybh")
+                                  .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                              part);
+        const QSqlRecord record = q.record();
+        while (q.next()) {
+            auto& known = people[q.value(record.indexOf(QStringLiteral("ryxm"))).toString()];
+            if (!known) {
+                known = std::make_unique<TJC_RYINFO>(db);
+                known->LoadRow(q, record);
+            }
+        }
+        for (const QVariant& n : part) {
+            auto& known = people[n.toString()];
+            if (!known) {
+                known = std::make_unique<TJC_RYINFO>(db);
+                known->State = Tbase::Existing;
+            }
+        }
+    }
+}
+
 LineLookups::LineLookups() = default;
 LineLookups::~LineLookups() = default;
 
@@ -258,9 +287,12 @@ void TSC_RKD::ComputeWage()
     auto rate = [&] {
         if (!shared)
             return PieceRate(db_, line.SUB_JSFS(), line.SUB_WHF(), line.SUB_GXBH(), SUB_CZY(), line.sub_wpid());
-        auto it = lookups_->rates.find(SUB_CZY());
+        // Only an outside unit has a rate of its own; in-house work pays the item's or the
+        // process's rate to everyone.
+        const QString who = line.SUB_WHF() ? SUB_CZY() : QString();
+        auto it = lookups_->rates.find(who);
         if (it == lookups_->rates.end())
-            it = lookups_->rates.insert(SUB_CZY(), PieceRate(db_, line.SUB_JSFS(), line.SUB_WHF(), line.SUB_GXBH(), SUB_CZY(), line.sub_wpid()));
+            it = lookups_->rates.insert(who, PieceRate(db_, line.SUB_JSFS(), line.SUB_WHF(), line.SUB_GXBH(), SUB_CZY(), line.sub_wpid()));
         return *it;
     };
     auto byWeight = [&] {

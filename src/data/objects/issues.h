@@ -21,6 +21,10 @@ struct LineLookups {
     QHash<QString, bool> byWeight;
     bool ledgerAsSet = false;
 
+    // Reads the people of these names in one statement (the first of each name by number);
+    // a name without a person is kept as not found.
+    void LoadPeople(Db& db, const QStringList& names);
+
     LineLookups();
     ~LineLookups();
 };

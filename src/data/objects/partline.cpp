@@ -122,9 +122,21 @@ int StorePartLine(Db& db, const ProductionSettings& st, const PartLine& in)
     lookups.line = &line;
     lookups.ledgerAsSet = true;
 
+    // The people named by the rows, read at once; each row then checks its own.
+    QStringList names;
+    for (const PartIssue& i : in.issues)
+        names << i.worker.trimmed();
+    for (const PartIntake& r : in.intakes)
+        names << r.worker.trimmed();
+    lookups.LoadPeople(db, names);
+
+    // The rows are written as sets: their hooks read the line and the people, never each other.
+    std::vector<std::unique_ptr<TSC_LLD>> issues;
+    std::vector<Tbase*> rows;
     int next = in.issues.empty() ? 0 : DrawId(db, TSC_LLD::Def.table, TSC_LLD::Def.key);
     for (const PartIssue& i : in.issues) {
-        TSC_LLD issue(db, st);
+        TSC_LLD& issue = *issues.emplace_back(std::make_unique<TSC_LLD>(db, st));
+        rows.push_back(&issue);
         issue.ShareLookups(&lookups);
         issue.AssignId(next++);
         issue.setSUB_FID(line.ID()); // before the worker: the worker is checked against the line
@@ -139,13 +151,16 @@ int StorePartLine(Db& db, const ProductionSettings& st, const PartLine& in)
         issue.setsub_zl(i.weight);
         issue.setwh_fid(i.outsourcingNote);
         issue.setsub_flrq1(i.secondDate);
-        issue.Save();
     }
+    Tbase::SaveNew(rows);
     TSC_DZ::WriteForIssues(db, line.ID());
 
     next = in.intakes.empty() ? 0 : DrawId(db, TSC_RKD::Def.table, TSC_RKD::Def.key);
+    std::vector<std::unique_ptr<TSC_RKD>> intakes;
+    rows.clear();
     for (const PartIntake& r : in.intakes) {
-        TSC_RKD intake(db, st);
+        TSC_RKD& intake = *intakes.emplace_back(std::make_unique<TSC_RKD>(db, st));
+        rows.push_back(&intake);
         intake.ShareLookups(&lookups);
         intake.AssignId(next++);
         intake.setSUB_FID(line.ID());
@@ -178,8 +193,9 @@ int StorePartLine(Db& db, const ProductionSettings& st, const PartLine& in)
             intake.setsub_gzsh(0);
         }
         intake.setsub_pfkk(r.scrapDeduction);
-        intake.Save(); // works out the wage
     }
+    Tbase::SaveNew(rows); // works out the wages
+
     TSC_DZ::WriteForIntakes(db, line.ID());
 
     TSC_RWDSUB::RollUp(db, line.ID());
