@@ -128,9 +128,12 @@ bool StockStaysNonNegative(Db& db, const std::set<StockKey>& keys)
                                 .arg(marks(binds.size()), marks(qsizetype(warehouses.size())), marks(qsizetype(batches.size())));
         binds << rest;
         QSqlQuery q = db.exec(sql, binds);
-        while (q.next())
-            if (roundTo(toNumber(q.value(3)), 4) < 0 && keys.count({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()}))
-                return false;
+        bool below = false;
+        while (!below && q.next())
+            below = roundTo(toNumber(q.value(3)), 4) < 0 && keys.count({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()});
+        q.finish();
+        if (below)
+            return false;
     }
     return true;
 }
@@ -417,11 +420,7 @@ void tdbjlsub::AfterSave()
 
 void tdbjlsub::AfterDelete()
 {
-    const StockKey key{loadedInt(QStringLiteral("sub_wpid")), Header().ckid(), loadedText(QStringLiteral("sub_scph"))};
-    if (pending_)
-        pending_->insert(key);
-    else
-        CheckNegativeStock({key});
+    CheckNegativeStock({{loadedInt(QStringLiteral("sub_wpid")), Header().ckid(), loadedText(QStringLiteral("sub_scph"))}});
 }
 
 } // namespace pm

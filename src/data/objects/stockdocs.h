@@ -28,9 +28,10 @@ class tdbjlsub;
 // command may leave a balance below zero.
 //
 // Storing a document with its lines is StoreWithLines: every item it touches is locked first,
-// in ascending order, then its old lines go, the header and the new lines are written, and the
-// removed lines are checked once the new ones are in, so re-storing a note whose goods were
-// already issued elsewhere is not refused half way. The header's own save checks the balances
+// in ascending order, then its old lines go, the header and the new lines are written (as one
+// set, each costed from the balances before the document), and every balance the document
+// touched is checked once it is whole, so re-storing a note whose goods were already issued
+// elsewhere is not refused half way. The header's own save checks the balances
 // a changed warehouse moves, whatever the caller does next; Delete checks at its end.
 class tdbjl : public Tbase {
 public:
@@ -114,8 +115,6 @@ public:
     // Outgoing and return documents cost the line at the warehouse's moving average, or at
     // the latest incoming cost when nothing is on hand; stock-in keeps the price given.
     void ComputeCostPrice();
-    // A deleted line's balance is left to the document to check (see tdbjl).
-    void DeferStockCheckTo(std::set<StockKey>* pending) { pending_ = pending; }
 
 protected:
     void BeforeSave() override;
@@ -127,7 +126,6 @@ private:
     void CheckNegativeStock(const std::set<StockKey>& keys);
 
     std::unique_ptr<tdbjl> header_;
-    std::set<StockKey>* pending_ = nullptr;
 };
 
 // Whether every balance stays at or above zero. Takes each item's stock lock first, so two
