@@ -298,6 +298,20 @@ private slots:
             QVERIFY(names.contains(ds.asString(QStringLiteral("name"))));   // the current row is a visible one
     }
 
+    // A text filter matches each text of a column once: rows loaded anew under it are matched
+    // by their own texts, not by what the earlier load held at the same place.
+    void filterContainsFollowsANewLoad()
+    {
+        DataSet ds;
+        fill(ds);
+        QVERIFY(ds.setFilterContains(QStringLiteral("name"), QStringLiteral("abc")));
+        QCOMPARE(ds.recordCount(), 2);
+        ds.setColumns({QStringLiteral("name"), QStringLiteral("qty")});
+        for (const char* name : {"xABCx", "q", "r", "s", "abc"})
+            ds.appendRow({QString::fromLatin1(name), 1});
+        QCOMPARE(column(ds, QStringLiteral("name")), (QStringList{QStringLiteral("xABCx"), QStringLiteral("abc")}));
+    }
+
     void filterKeepsCurrentRowAndSumsVisibleRows()
     {
         DataSet ds;

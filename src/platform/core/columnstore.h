@@ -189,6 +189,10 @@ public:
         default: return Other;
         }
     }
+    // A text cell's number among the column's texts (equal texts share one), or -1 for a
+    // cell that holds no text; textOf gives the text of a number.
+    int textNumber(int slot) const { return tagAt(slot) == Text ? int(data_[size_t(slot)]) : -1; }
+    const QString& textOf(int number) const { return texts_[size_t(number)]; }
     void set(int slot, const QVariant& v);
     void clear() { *this = ColumnStore(); }
     // Loading is over: the index that shares equal texts is let go (edits add texts as they come).

@@ -125,6 +125,7 @@ void DataSet::setParams(const QVariantList& binds) { binds_ = binds; }
 
 void DataSet::close()
 {
+    ++closings_;
     if (!open_ && rows_.empty() && names_.isEmpty())
         return;
     emit aboutToReset();
@@ -703,10 +704,36 @@ bool DataSet::setFilterContains(const QStringList& fields, const QString& text)
             idx << i;
         }
         const QString needle = text;
-        setFilter([idx, needle](const DataSet& ds, int row) {
-            for (int f : idx)
+        // A column holds each text once, however many rows repeat it: each text is matched
+        // once (remembered by its number), and only other values are read row by row.
+        struct Seen {
+            quint64 closings = 0;
+            std::vector<std::vector<int8_t>> known;
+        };
+        auto seen = std::make_shared<Seen>();
+        setFilter([idx, needle, seen](const DataSet& ds, int row) {
+            if (seen->known.empty() || seen->closings != ds.closings_) {
+                seen->closings = ds.closings_;   // reopened: the numbers name other texts now
+                seen->known.assign(size_t(idx.size()), {});
+            }
+            for (qsizetype k = 0; k < idx.size(); ++k) {
+                const int f = idx[k];
+                if (f < ds.names_.size()) {
+                    const ColumnStore& col = ds.cols_[size_t(f)];
+                    if (const int n = col.textNumber(ds.slotOf(row)); n >= 0) {
+                        std::vector<int8_t>& known = seen->known[size_t(k)];
+                        if (size_t(n) >= known.size())
+                            known.resize(size_t(n) + 1, -1);
+                        if (known[size_t(n)] < 0)
+                            known[size_t(n)] = col.textOf(n).contains(needle, Qt::CaseInsensitive) ? 1 : 0;
+                        if (known[size_t(n)])
+                            return true;
+                        continue;
+                    }
+                }
                 if (displayText(ds.value(row, f)).contains(needle, Qt::CaseInsensitive))
                     return true;
+            }
             return false;
         });
         return true;

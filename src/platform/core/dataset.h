@@ -182,6 +182,7 @@ private:
     std::vector<Derived> derived_;
     std::vector<ColumnStore> cols_;     // data fields, stored by column
     std::vector<int> rows_;             // physical rows, as slots of cols_ (load order, inserts)
+    quint64 closings_ = 0;              // what a filter remembers of cols_ holds until the next close
     std::vector<int> view_;             // visible rows as physical indexes, in display order
     int cur_ = -1;
     bool eof_ = true, bof_ = true;
