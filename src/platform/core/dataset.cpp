@@ -650,19 +650,43 @@ void DataSet::applySortTo(std::vector<int>& rows)
     std::vector<std::vector<Key>> keys(sortKeys_.size());
     for (size_t k = 0; k < sortKeys_.size(); ++k) {
         keys[k].resize(n);
-        for (size_t i = 0; i < n; ++i)
-            keys[k][i] = makeKey(rawValue(int(i), sortKeys_[k].field));
+        const int field = sortKeys_[k].field;
+        const ColumnStore* col = field >= 0 && field < names_.size() ? &cols_[size_t(field)] : nullptr;
+        for (size_t i = 0; i < n; ++i) {
+            // A stored number or null is keyed straight from its column, without a variant.
+            double number = 0;
+            const ColumnStore::Kind kind = col ? col->number(slotOf(int(i)), &number) : ColumnStore::Other;
+            if (kind == ColumnStore::Number) {
+                keys[k][i].kind = 1;
+                keys[k][i].num = number;
+            } else if (kind != ColumnStore::Empty) {
+                keys[k][i] = makeKey(rawValue(int(i), field));
+            }
+        }
     }
     std::vector<int> perm(n);
     std::iota(perm.begin(), perm.end(), 0);
-    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
-        for (size_t k = 0; k < sortKeys_.size(); ++k) {
-            const int c = compareKeys(keys[k][size_t(a)], keys[k][size_t(b)]);
-            if (c != 0)
-                return sortKeys_[k].desc ? c > 0 : c < 0;
-        }
-        return false;
-    });
+    // One key of numbers and nulls (the usual sort of a figure column): the same order over a
+    // plain array, a null as minus infinity, which no stored number is.
+    if (sortKeys_.size() == 1
+        && std::all_of(keys[0].begin(), keys[0].end(), [](const Key& key) { return key.kind == 0 || (key.kind == 1 && std::isfinite(key.num)); })) {
+        std::vector<double> plain(n);
+        for (size_t i = 0; i < n; ++i)
+            plain[i] = keys[0][i].kind == 0 ? -HUGE_VAL : keys[0][i].num;
+        if (sortKeys_[0].desc)
+            std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return plain[size_t(a)] > plain[size_t(b)]; });
+        else
+            std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return plain[size_t(a)] < plain[size_t(b)]; });
+    } else {
+        std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
+            for (size_t k = 0; k < sortKeys_.size(); ++k) {
+                const int c = compareKeys(keys[k][size_t(a)], keys[k][size_t(b)]);
+                if (c != 0)
+                    return sortKeys_[k].desc ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
     std::vector<int> out(n);
     for (size_t i = 0; i < n; ++i)
         out[i] = rows[size_t(perm[i])];
