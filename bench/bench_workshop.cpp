@@ -804,6 +804,8 @@ private:
                 cs = ConnectionSettings::sqliteFile(dir_.filePath(u"small.db"_s));
             } else {
                 cs.database = settings.database + u"_small"_s;
+                if (cs.database.contains(u'"'))
+                    throw Error(u"cannot name a database after %1"_s.arg(settings.database));
                 dropped_ = cs.database;
                 large.exec(u"drop database if exists \"%1\" with (force)"_s.arg(dropped_));
                 large.exec(u"create database \"%1\""_s.arg(dropped_));
