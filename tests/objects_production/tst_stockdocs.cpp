@@ -399,6 +399,29 @@ private slots:
         }
     }
 
+    // A note longer than one insert statement holds: its lines are stored in the order given,
+    // each with its own key, across the statements.
+    void longNoteKeepsItsOrder()
+    {
+        TestDb t;
+        Db& db = t.db();
+        stores(db);
+        DocIn d{13, 1, QStringLiteral("QR1"), {}};
+        for (int k = 1; k <= 250; ++k)
+            d.lines.push_back({1 + k % 3, double(k), 1, QStringLiteral("P%1").arg(k % 7)});
+        int note = 0;
+        QCOMPARE(storeDoc(db, note, d), QString());
+        QList<double> stored;
+        QSqlQuery q = db.exec(QStringLiteral("select sub_wpsl from dbjlsub where sub_id=? order by autoid"), {note});
+        while (q.next())
+            stored << toNumber(q.value(0));
+        QCOMPARE(stored.size(), 250);
+        for (int k = 1; k <= 250; ++k)
+            QCOMPARE(stored[k - 1], double(k));
+        QCOMPARE(stock(db, 1, 2, QStringLiteral("P1")), 1398.0);   // the lines of item 2, batch P1
+        QCOMPARE(count(db, QStringLiteral("select count(*) from ck_balance")), 21);
+    }
+
     // A note stored again is checked as it stands once whole: a stock-in whose goods were
     // partly issued may be split into several lines of the item.
     void resavedNoteIsCheckedWhole()

@@ -226,13 +226,22 @@ void Tbase::InsertNew(const std::vector<Tbase*>& rows)
                     binds << rows[n]->values_[k];
         QString sql = QStringLiteral("insert into %1(%2) values").arg(def.table, names.join(QLatin1Char(','))) + QLatin1Char(' ')
             + QStringList(qsizetype(end - at), marks).join(QLatin1Char(','));
-        if (!identity) {
-            db.execCount(sql, binds);
-        } else {
+        if (identity)
             sql += QStringLiteral(" returning ") + def.key;
+        // A full chunk's text recurs and is kept prepared; a shorter one, of any length, is run
+        // once, so notes of every size do not fill the connection's statement cache.
+        QVariantList returned;
+        if (end - at == perStatement) {
+            returned = db.column(sql, binds);
+        } else {
+            QSqlQuery q = db.exec(sql, binds);
+            while (q.next())
+                returned << q.value(0);
+        }
+        if (identity) {
             // The keys are drawn in the order the rows are written, whatever order they come back in.
             std::vector<int> keys;
-            for (const QVariant& v : db.column(sql, binds))
+            for (const QVariant& v : returned)
                 keys.push_back(v.toInt());
             if (keys.size() != end - at)
                 throw Error(QStringLiteral("错误:%1 的行未能全部写入").arg(def.table));
