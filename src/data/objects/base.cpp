@@ -215,29 +215,27 @@ void Tbase::InsertNew(const std::vector<Tbase*>& rows)
         for (size_t k = 0; k < r->values_.size(); ++k)
             r->checkFits(int(k), r->values_[k]);
     }
-    // Well under either database's limit of bound values per statement.
-    const size_t perStatement = std::max<size_t>(1, 2000 / size_t(names.size()));
-    for (size_t at = 0; at < rows.size(); at += perStatement) {
-        const size_t end = std::min(rows.size(), at + perStatement);
+    // Well under either database's limit of bound values per statement. Each statement takes
+    // a power of two of rows, so a table has a handful of statement texts, all kept prepared,
+    // whatever the lengths of the notes.
+    size_t most = 1;
+    while (most * 2 * size_t(names.size()) <= 2000)
+        most *= 2;
+    for (size_t at = 0, end = 0; at < rows.size(); at = end) {
+        size_t take = most;
+        while (take > rows.size() - at)
+            take /= 2;
+        end = at + take;
         QVariantList binds;
         for (size_t n = at; n < end; ++n)
             for (size_t k = 0; k < def.columns.size(); ++k)
                 if (!identity || int(k) != keyAt)
                     binds << rows[n]->values_[k];
         QString sql = QStringLiteral("insert into %1(%2) values").arg(def.table, names.join(QLatin1Char(','))) + QLatin1Char(' ')
-            + QStringList(qsizetype(end - at), marks).join(QLatin1Char(','));
+            + QStringList(qsizetype(take), marks).join(QLatin1Char(','));
         if (identity)
             sql += QStringLiteral(" returning ") + def.key;
-        // A full chunk's text recurs and is kept prepared; a shorter one, of any length, is run
-        // once, so notes of every size do not fill the connection's statement cache.
-        QVariantList returned;
-        if (end - at == perStatement) {
-            returned = db.column(sql, binds);
-        } else {
-            QSqlQuery q = db.exec(sql, binds);
-            while (q.next())
-                returned << q.value(0);
-        }
+        const QVariantList returned = db.column(sql, binds);
         if (identity) {
             // The keys are drawn in the order the rows are written, whatever order they come back in.
             std::vector<int> keys;
