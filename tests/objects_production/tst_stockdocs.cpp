@@ -399,6 +399,41 @@ private slots:
         }
     }
 
+    // One client deletes the only stock-in of 5 pieces while another issues them: the issue
+    // waits for the delete and is refused; nothing goes below zero.
+    void twoClientsDeleteAndIssueTheSamePieces()
+    {
+        TestDb t;
+        Db& db = t.db();
+        stores(db);
+        int receipt = 0;
+        QCOMPARE(storeDoc(db, receipt, {13, 1, QStringLiteral("QR1"), {{1, 5, 1, QStringLiteral("P1")}}}), QString());
+        const auto errors = overlapping(t.settings(), [receipt](Db& own, int n) {
+            if (n == 0) {
+                tdbjl h(own);
+                h.LoadById(receipt);
+                h.Delete();
+                return;
+            }
+            tdbjl h(own);
+            h.setDJLX(23);
+            h.setDJRQ(kDay);
+            h.setdjbh(QStringLiteral("QC1"));
+            h.setckid(1);
+            std::vector<std::unique_ptr<tdbjlsub>> lines;
+            lines.push_back(std::make_unique<tdbjlsub>(own));
+            lines.back()->setsub_wpid(1);
+            lines.back()->setsub_wpsl(5);
+            lines.back()->setsub_fg(-1);
+            lines.back()->setsub_scph(QStringLiteral("P1"));
+            h.StoreWithLines(lines);
+        });
+        QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
+        QCOMPARE(errors[1], kNegative);
+        QCOMPARE(stock(db, 1, 1, QStringLiteral("P1")), 0.0);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from dbjlsub")), 0);
+    }
+
     // A note longer than one insert statement holds: its lines are stored in the order given,
     // each with its own key, across the statements.
     void longNoteKeepsItsOrder()

@@ -4,6 +4,8 @@
 #include "rates.h"
 #include "rules.h"
 
+#include "platform/core/querybuilder.h"
+
 namespace pm {
 
 const TableDef TSC_DZ::Def{
@@ -86,25 +88,25 @@ void LineLookups::LoadPeople(Db& db, const QStringList& names)
     for (const QString& n : names)
         if (!n.isEmpty() && !people.count(n) && !asked.contains(n))
             asked << n;
-    for (qsizetype at = 0; at < asked.size(); at += 500) {
-        const QVariantList part = asked.mid(at, 500);
-        QSqlQuery q = db.exec(QStringLiteral("select * from JC_RYINFO where ryxm in (%1) order by rybh")
-                                  .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                              part);
-        const QSqlRecord record = q.record();
-        while (q.next()) {
-            auto& known = people[q.value(record.indexOf(QStringLiteral("ryxm"))).toString()];
-            if (!known) {
-                known = std::make_unique<TJC_RYINFO>(db);
-                known->LoadRow(q, record);
-            }
+    if (asked.isEmpty())
+        return;
+    QueryBuilder q(db, QStringLiteral("select * from JC_RYINFO where 1=1"));
+    q.addIn(QStringLiteral("ryxm"), asked).add(QStringLiteral(" order by rybh"));
+    QSqlQuery r = db.exec(q.sql, q.binds);
+    const QSqlRecord record = r.record();
+    while (r.next()) {
+        auto& known = people[r.value(record.indexOf(QStringLiteral("ryxm"))).toString()];
+        if (!known) {
+            known = std::make_unique<TJC_RYINFO>(db);
+            known->LoadRow(r, record);
         }
-        for (const QVariant& n : part) {
-            auto& known = people[n.toString()];
-            if (!known) {
-                known = std::make_unique<TJC_RYINFO>(db);
-                known->State = Tbase::Existing;
-            }
+    }
+    // A name without a person is kept as not found.
+    for (const QVariant& n : asked) {
+        auto& known = people[n.toString()];
+        if (!known) {
+            known = std::make_unique<TJC_RYINFO>(db);
+            known->State = Tbase::Existing;
         }
     }
 }

@@ -130,15 +130,14 @@ int StorePartLine(Db& db, const ProductionSettings& st, const PartLine& in)
         names << r.worker.trimmed();
     lookups.LoadPeople(db, names);
 
-    // The rows are written as sets: their hooks read the line and the people, never each other.
+    // The rows are written as sets, their ids drawn in order: their hooks read the line and the
+    // people, never each other.
     std::vector<std::unique_ptr<TSC_LLD>> issues;
     std::vector<Tbase*> rows;
-    int next = in.issues.empty() ? 0 : DrawId(db, TSC_LLD::Def.table, TSC_LLD::Def.key);
     for (const PartIssue& i : in.issues) {
         TSC_LLD& issue = *issues.emplace_back(std::make_unique<TSC_LLD>(db, st));
         rows.push_back(&issue);
         issue.ShareLookups(&lookups);
-        issue.AssignId(next++);
         issue.setSUB_FID(line.ID()); // before the worker: the worker is checked against the line
         issue.setSUB_ZID(sheet.ID());
         issue.setSUB_CZY(i.worker.trimmed());
@@ -155,14 +154,12 @@ int StorePartLine(Db& db, const ProductionSettings& st, const PartLine& in)
     Tbase::SaveNew(rows);
     TSC_DZ::WriteForIssues(db, line.ID());
 
-    next = in.intakes.empty() ? 0 : DrawId(db, TSC_RKD::Def.table, TSC_RKD::Def.key);
     std::vector<std::unique_ptr<TSC_RKD>> intakes;
     rows.clear();
     for (const PartIntake& r : in.intakes) {
         TSC_RKD& intake = *intakes.emplace_back(std::make_unique<TSC_RKD>(db, st));
         rows.push_back(&intake);
         intake.ShareLookups(&lookups);
-        intake.AssignId(next++);
         intake.setSUB_FID(line.ID());
         intake.setSUB_ZID(sheet.ID());
         intake.setSUB_CZY(r.worker.trimmed());

@@ -3,7 +3,10 @@
 #include "accounts.h"
 #include "rates.h"
 
+#include "platform/core/querybuilder.h"
+
 #include <cmath>
+#include <map>
 
 namespace pm {
 
@@ -75,9 +78,6 @@ std::set<int> lineItems(Db& db, int document)
     return items;
 }
 
-// "?,?,…" for n values.
-QString marks(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
-
 // Types whose lines are costed from the stock on hand instead of the price given.
 bool costedType(int type) { return type == 12 || type == 21 || type == 22 || type == 23; }
 
@@ -89,12 +89,26 @@ double latestReceiptCost(Db& db, int item, int warehouse)
                               {item, warehouse}));
 }
 
-// The cost of a line from the item's balance in the warehouse: the moving average, or the
-// latest receipt's cost when less than one piece is on hand.
-double costFromBalance(Db& db, int item, int warehouse, const QVariant& quantity, const QVariant& amount)
+// What a line of each item costs in the warehouse, from the balances as they stand: the
+// moving average, or the latest receipt's cost when less than one piece is on hand.
+std::map<int, double> costPrices(Db& db, int warehouse, const std::set<int>& items)
 {
-    const double q = roundTo(toNumber(quantity), 4);
-    return std::trunc(q) > 0 ? toNumber(amount) / q : latestReceiptCost(db, item, warehouse);
+    std::map<int, std::pair<QVariant, QVariant>> held;
+    QVariantList ids;
+    for (int item : items)
+        ids << item;
+    QueryBuilder q(db, QStringLiteral("select kc_wpid, sum(kc_sl), sum(kc_je) from ck_balance where 1=1"));
+    q.addCondition(QStringLiteral("kc_ckid=?"), {warehouse}).addIn(QStringLiteral("kc_wpid"), ids).add(QStringLiteral(" group by kc_wpid"));
+    QSqlQuery r = db.exec(q.sql, q.binds);
+    while (r.next())
+        held[r.value(0).toInt()] = {r.value(1), r.value(2)};
+    r.finish();
+    std::map<int, double> costs;
+    for (int item : items) {
+        const double quantity = roundTo(toNumber(held[item].first), 4);
+        costs[item] = std::trunc(quantity) > 0 ? toNumber(held[item].second) / quantity : latestReceiptCost(db, item, warehouse);
+    }
+    return costs;
 }
 
 } // namespace
@@ -103,39 +117,28 @@ bool StockStaysNonNegative(Db& db, const std::set<StockKey>& keys)
 {
     if (keys.empty())
         return true;
-    std::set<int> items, warehouses;
-    std::set<QString> batches;
+    std::set<int> items;
+    QVariantList ids, warehouses, batches;
     for (const StockKey& k : keys) {
-        items.insert(k.item);
-        warehouses.insert(k.warehouse);
-        batches.insert(k.batch.isNull() ? QStringLiteral("") : k.batch);
+        if (items.insert(k.item).second)
+            ids << k.item;
+        if (!warehouses.contains(k.warehouse))
+            warehouses << k.warehouse;
+        const QString batch = k.batch.isNull() ? QStringLiteral("") : k.batch;
+        if (!batches.contains(batch))
+            batches << batch;
     }
     lockItems(db, items);
     // The kept balances of those items, warehouses and batches, read at once by the balance
     // key (an item's other batches, however many, are not read); only the keys asked about count.
-    const std::vector<int> all(items.begin(), items.end());
-    QVariantList rest;
-    for (int w : warehouses)
-        rest << w;
-    for (const QString& b : batches)
-        rest << b;
-    for (size_t at = 0; at < all.size(); at += 500) {
-        QVariantList binds;
-        for (size_t n = at; n < std::min(all.size(), at + 500); ++n)
-            binds << all[n];
-        const QString sql = QStringLiteral("select kc_wpid, kc_ckid, kc_scph, kc_sl from ck_balance where kc_wpid in (%1) "
-                                           "and kc_ckid in (%2) and kc_scph in (%3)")
-                                .arg(marks(binds.size()), marks(qsizetype(warehouses.size())), marks(qsizetype(batches.size())));
-        binds << rest;
-        QSqlQuery q = db.exec(sql, binds);
-        bool below = false;
-        while (!below && q.next())
-            below = roundTo(toNumber(q.value(3)), 4) < 0 && keys.count({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()});
-        q.finish();
-        if (below)
-            return false;
-    }
-    return true;
+    QueryBuilder q(db, QStringLiteral("select kc_wpid, kc_ckid, kc_scph, kc_sl from ck_balance where 1=1"));
+    q.addIn(QStringLiteral("kc_wpid"), ids).addIn(QStringLiteral("kc_ckid"), warehouses).addIn(QStringLiteral("kc_scph"), batches);
+    QSqlQuery r = db.exec(q.sql, q.binds);
+    bool below = false;
+    while (!below && r.next())
+        below = roundTo(toNumber(r.value(3)), 4) < 0 && keys.count({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toString()});
+    r.finish();
+    return !below;
 }
 
 // ---- document
@@ -248,7 +251,7 @@ void tdbjl::StoreWithLines(const std::vector<std::unique_ptr<tdbjlsub>>& lines)
     // balances of every line and every removed line checked together at the end.
     std::map<int, double> costs;
     if (costedType(DJLX()))
-        costs = CostPrices(noteItems);
+        costs = costPrices(db_, ckid(), noteItems);
     std::vector<Tbase*> rows;
     for (const auto& line : lines) {
         line->setsub_id(ID());
@@ -262,32 +265,10 @@ void tdbjl::StoreWithLines(const std::vector<std::unique_ptr<tdbjlsub>>& lines)
     tx.commit();
 }
 
-std::map<int, double> tdbjl::CostPrices(const std::set<int>& items)
-{
-    std::map<int, double> costs;
-    if (items.empty())
-        return costs;
-    std::map<int, std::pair<QVariant, QVariant>> held;
-    QVariantList binds{ckid()};
-    for (int item : items)
-        binds << item;
-    QSqlQuery q = db_.exec(QStringLiteral("select kc_wpid, sum(kc_sl), sum(kc_je) from ck_balance where kc_ckid=? and kc_wpid in (%1) "
-                                          "group by kc_wpid")
-                               .arg(marks(binds.size() - 1)),
-                           binds);
-    while (q.next())
-        held[q.value(0).toInt()] = {q.value(1), q.value(2)};
-    q.finish();
-    for (int item : items)
-        costs[item] = costFromBalance(db_, item, ckid(), held[item].first, held[item].second);
-    return costs;
-}
-
 void tdbjl::CheckCanDelete()
 {
-    // The items first, in ascending order, as a store of the note takes them: a client storing
-    // it again must not hold them while waiting for the lines we remove.
-    lockItems(db_, lineItems(db_, ID()));
+    // DeleteLines takes the items' locks before it removes anything, as a store of the note
+    // takes them: a client storing it again must not hold them while waiting for our lines.
     DeleteLines();
 }
 
@@ -370,16 +351,8 @@ tdbjl& tdbjlsub::Header()
 
 void tdbjlsub::ComputeCostPrice()
 {
-    const int type = Header().DJLX();
-    if (!costedType(type))
-        return;
-    const int warehouse = Header().ckid();
-    QSqlQuery q = db_.exec(QStringLiteral("select sum(kc_sl), sum(kc_je) from ck_balance where kc_wpid=? and kc_ckid=?"),
-                           {sub_wpid(), warehouse});
-    const bool found = q.next();
-    const QVariant quantity = found ? q.value(0) : QVariant(), amount = found ? q.value(1) : QVariant();
-    q.finish();
-    setsub_cbj(costFromBalance(db_, sub_wpid(), warehouse, quantity, amount));
+    if (costedType(Header().DJLX()))
+        setsub_cbj(costPrices(db_, Header().ckid(), {sub_wpid()})[sub_wpid()]);
 }
 
 void tdbjlsub::BeforeSave()

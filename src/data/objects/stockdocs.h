@@ -3,7 +3,6 @@
 #include "fields.h"
 
 #include <memory>
-#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -76,9 +75,6 @@ protected:
     void AfterDelete() override { CheckStock(); }
 
 private:
-    // Each item's cost in this document's warehouse before the document (see tdbjlsub).
-    std::map<int, double> CostPrices(const std::set<int>& items);
-
     std::set<StockKey> pending_;
 };
 

@@ -894,18 +894,21 @@ int Db::loadColumns(const QString& sql, const QVariantList& binds, QStringList* 
     return count;
 }
 
-QVariant Db::scalar(const QString& sql, const QVariantList& binds)
+QSqlQuery& Db::runAtOnce(const QString& sql, const QVariantList& binds, QSqlQuery& own)
 {
     if (binds.isEmpty()) {
-        QSqlQuery q = exec(sql, binds);
-        QVariant v;
-        if (q.next())
-            v = q.value(0);
-        q.finish();
-        return v;
+        own = exec(sql);
+        return own;
     }
     QSqlQuery& q = prepared(sql);
     run(q, binds);
+    return q;
+}
+
+QVariant Db::scalar(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery own;
+    QSqlQuery& q = runAtOnce(sql, binds, own);
     QVariant v;
     if (q.next())
         v = q.value(0);
@@ -915,32 +918,19 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds)
 
 QVariantList Db::column(const QString& sql, const QVariantList& binds)
 {
-    QVariantList out;
-    QSqlQuery* q = nullptr;
     QSqlQuery own;
-    if (binds.isEmpty()) {
-        own = exec(sql);
-        q = &own;
-    } else {
-        q = &prepared(sql);
-        run(*q, binds);
-    }
-    while (q->next())
-        out << q->value(0);
-    q->finish();
+    QSqlQuery& q = runAtOnce(sql, binds, own);
+    QVariantList out;
+    while (q.next())
+        out << q.value(0);
+    q.finish();
     return out;
 }
 
 int Db::execCount(const QString& sql, const QVariantList& binds)
 {
-    if (binds.isEmpty()) {
-        QSqlQuery q = exec(sql, binds);
-        const int n = q.numRowsAffected();
-        q.finish();
-        return n;
-    }
-    QSqlQuery& q = prepared(sql);
-    run(q, binds);
+    QSqlQuery own;
+    QSqlQuery& q = runAtOnce(sql, binds, own);
     const int n = q.numRowsAffected();
     q.finish();
     return n;

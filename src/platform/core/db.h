@@ -142,6 +142,9 @@ private:
     // only for statements whose rows are read at once (scalar, execCount).
     QSqlQuery& prepared(const QString& sql);
     QSqlQuery run(QSqlQuery& q, const QVariantList& binds);
+    // A statement whose rows are read at once: with values, the prepared one kept for its
+    // text; without, a one-off held in `own`.
+    QSqlQuery& runAtOnce(const QString& sql, const QVariantList& binds, QSqlQuery& own);
     // Runs one statement under the watch of the statement timeout.
     bool watched(const std::function<bool()>& statement);
     [[noreturn]] void fail(const QSqlError& e);
