@@ -701,18 +701,19 @@ private:
                                           "group by v.DWID order by count(*) desc, v.DWID limit 1"_s,
                                           range);
         const QString unit = db.scalar(u"select dw_mc from JC_DWINFO where ID = ?"_s, {unitId}).toString();
-        // The stock status sums the kept balances of the level's items, so its floor scans those.
-        const auto balances = [&db](const QString& where, const QVariantList& binds) {
-            return [&db, where, binds] {
-                db.scalar(u"select count(*), sum(kc_sl), sum(kc_je) from ck_balance where kc_wpid in "
-                          "(select ID from JC_WPINFO where WP_SJBM = ?)"_s + where,
+        // The stock status sums the kept rows of the level's items (the item stock, or the
+        // balances by batch), so its floor scans those.
+        const auto kept = [&db](const QString& table, const QString& where, const QVariantList& binds) {
+            return [&db, table, where, binds] {
+                db.scalar(u"select count(*), sum(kc_sl), sum(kc_je) from "_s + table
+                              + u" where kc_wpid in (select ID from JC_WPINFO where WP_SJBM = ?)"_s + where,
                           binds);
             };
         };
         measure(u"库存状况语句：一级，全部仓库"_s, readAll([&] { return StockStatusQuery(db, level, all, false); }),
-                balances({}, {level}), aggregate);
+                kept(u"ck_stock"_s, {}, {level}), aggregate);
         measure(u"库存状况语句：一级，一个仓库按批次"_s, readAll([&] { return StockStatusQuery(db, level, warehouse, true); }),
-                balances(u" and kc_ckid = ?"_s, {level, warehouse}), aggregate);
+                kept(u"ck_balance"_s, u" and kc_ckid = ?"_s, {level, warehouse}), aggregate);
         measure(u"库存收发存语句：一年，全部仓库"_s, readAll([&] { return ReceiptsIssuesQuery(db, from, to, all); }),
                 [&] {
                     QSqlQuery r = db.exec(u"select ckid, sub_wpid, sum(sub_wpsl * sub_fg) from view_crjl where djrq < ? "

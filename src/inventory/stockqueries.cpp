@@ -6,22 +6,23 @@ namespace pm {
 
 Query StockStatusQuery(const Db& db, const QString& parent, const QVariant& warehouse, bool byBatch)
 {
-    // The stock is read from the kept balances, the figures every stock check reads, so a level
-    // of the tree costs its items' balance rows, not their whole history; a line without a
-    // batch is in the empty batch, as it is for those checks. Every aggregate reads only the
-    // items of the level shown.
+    // The stock is read from the kept figures, those every stock check reads: an item's stock
+    // in a warehouse and what was ever issued of it from the item stock (a row a warehouse),
+    // a batch's from the balances (a row a batch), so a level of the tree costs its items'
+    // kept rows, not their whole history; a line without a batch is in the empty batch, as it
+    // is for those checks. Every aggregate reads only the items of the level shown.
     const QString shown = u" in (select ID from JC_WPINFO where WP_SJBM=?)"_s;
     QueryBuilder q(db, u"select a.*, b.zsl, b.zje, "_s + (byBatch ? u"b.sub_scph"_s : u"'' as sub_scph"_s)
                            + u", case when coalesce(i.issued,0) > coalesce(p.planned,0) then b.zsl "
                              "else coalesce(b.zsl,0) - (coalesce(p.planned,0) - coalesce(i.issued,0)) end as kykc "
                              "from JC_WPINFO a left join (select kc_wpid as sub_wpid, "_s
-                           + (byBatch ? u"kc_scph as sub_scph, "_s : QString())
-                           + u"sum(kc_sl) as zsl, sum(kc_je) as zje from ck_balance where kc_wpid"_s);
+                           + (byBatch ? u"kc_scph as sub_scph, "_s : QString()) + u"sum(kc_sl) as zsl, sum(kc_je) as zje from "_s
+                           + (byBatch ? u"ck_balance"_s : u"ck_stock"_s) + u" where kc_wpid"_s);
     q.add(shown, {parent});
     q.addEquals(u"kc_ckid"_s, warehouse);
     q.add(u" group by kc_wpid"_s + (byBatch ? u", kc_scph"_s : QString())
-          + u") b on a.ID=b.sub_wpid left join (select sub_wpid, sum(sub_wpsl) as issued from dbjlsub where sub_fg=-1 and sub_wpid"_s);
-    q.add(shown + u" group by sub_wpid) i on a.ID=i.sub_wpid left join (select dywpid, sum(coalesce(jltlsl,0)) as planned "
+          + u") b on a.ID=b.sub_wpid left join (select kc_wpid, sum(kc_cksl) as issued from ck_stock where kc_wpid"_s);
+    q.add(shown + u" group by kc_wpid) i on a.ID=i.kc_wpid left join (select dywpid, sum(coalesce(jltlsl,0)) as planned "
                   "from SC_RWD where dywpid"_s
               + shown + u" group by dywpid) p on a.ID=p.dywpid where a.WP_SJBM=? order by a.WP_CCBM"_s
               + (byBatch ? u", b.sub_scph"_s : QString()),

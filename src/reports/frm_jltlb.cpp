@@ -30,8 +30,8 @@ Tfrm_jltlb::Tfrm_jltlb(QWidget* parent) : ReportWindow(parent)
             if (!checked(u"chk_bkwc"_s))
                 q.add(u" and wgzt = 0"_s);
         };
-        // The stock of every material the plans name, over all warehouses and batches, read
-        // in the same statement from the kept balances (not from the lines' whole history);
+        // The stock of every material the plans name, over all warehouses, read in the same
+        // statement from the kept item stock (not from its batches or the lines' history);
         // a sheet without material has neither stock nor shortfall.
         QueryBuilder q = builder(u"select a.wpid, a.dywpid, a.jlsl, a.jltlsl, b.wpno1, b.wpmc1, b.wpgg1, b.wpxh1, b.wpjldw1, "
                                  "c.wpno2, c.wpmc2, c.wpgg2, c.wpxh2, c.wpjldw2, "
@@ -44,7 +44,7 @@ Tfrm_jltlb::Tfrm_jltlb(QWidget* parent) : ReportWindow(parent)
               "from JC_WPINFO) b on a.wpid = b.ID "
               "left join (select ID, WP_NO as wpno2, WP_MC as wpmc2, WP_GG as wpgg2, WP_XH as wpxh2, WP_JLDW as wpjldw2 "
               "from JC_WPINFO) c on a.dywpid = c.ID "
-              "left join (select kc_wpid, sum(kc_sl) as kcs from ck_balance "
+              "left join (select kc_wpid, sum(kc_sl) as kcs from ck_stock "
               "where kc_wpid in (select dywpid from SC_RWD where dywpid > 0"_s);
         sheets(q);
         q.add(u") group by kc_wpid) k on k.kc_wpid = a.dywpid order by b.wpno1, a.wpid, c.wpno2, a.dywpid"_s);

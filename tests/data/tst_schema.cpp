@@ -27,22 +27,52 @@ QStringList columnsOf(Db& db)
     return out;
 }
 
-// Back to what an earlier version made: no stock balances, lines stored without them.
-void makeOld(Db& db)
+// Back to what an earlier version made: no item stock and, unless kept, no stock balances,
+// lines stored without them.
+void makeOld(Db& db, bool keepBalances = false)
 {
     const bool lite = db.backend() == Backend::SQLite;
-    const QStringList old = lite
-        ? QStringList{u"drop trigger tr_dbjlsub_balance_ins"_s, u"drop trigger tr_dbjlsub_balance_del"_s,
-                      u"drop trigger tr_dbjlsub_balance_upd"_s, u"drop trigger tr_dbjl_balance_ins"_s,
-                      u"drop trigger tr_dbjl_balance_del"_s, u"drop trigger tr_dbjl_balance_upd"_s}
-        : QStringList{u"drop trigger tr_dbjlsub_balance on dbjlsub"_s, u"drop trigger tr_dbjl_balance on dbjl"_s,
-                      u"drop function ck_balance_lines()"_s, u"drop function ck_balance_header()"_s};
-    for (const QString& s : old + QStringList{u"drop index ix_dbjlsub_wp_fg"_s, u"drop index ix_whll_djrq"_s,
-                                              u"drop index ix_lld_whopen"_s, u"drop index ix_dbjl_rq"_s, u"drop table ck_balance"_s})
+    QStringList old = lite
+        ? QStringList{u"drop trigger tr_dbjlsub_stock_ins"_s, u"drop trigger tr_dbjlsub_stock_del"_s,
+                      u"drop trigger tr_dbjlsub_stock_upd"_s, u"drop trigger tr_dbjl_stock_ins"_s,
+                      u"drop trigger tr_dbjl_stock_del"_s, u"drop trigger tr_dbjl_stock_upd"_s}
+        : QStringList{u"drop trigger tr_dbjlsub_stock on dbjlsub"_s, u"drop trigger tr_dbjl_stock on dbjl"_s,
+                      u"drop function ck_stock_lines()"_s, u"drop function ck_stock_header()"_s};
+    old << u"drop table ck_stock"_s;
+    if (!keepBalances) {
+        old << (lite ? QStringList{u"drop trigger tr_dbjlsub_balance_ins"_s, u"drop trigger tr_dbjlsub_balance_del"_s,
+                                   u"drop trigger tr_dbjlsub_balance_upd"_s, u"drop trigger tr_dbjl_balance_ins"_s,
+                                   u"drop trigger tr_dbjl_balance_del"_s, u"drop trigger tr_dbjl_balance_upd"_s}
+                     : QStringList{u"drop trigger tr_dbjlsub_balance on dbjlsub"_s, u"drop trigger tr_dbjl_balance on dbjl"_s,
+                                   u"drop function ck_balance_lines()"_s, u"drop function ck_balance_header()"_s});
+        old << u"drop index ix_dbjlsub_wp_fg"_s << u"drop table ck_balance"_s;
+    }
+    for (const QString& s : old + QStringList{u"drop index ix_whll_djrq"_s, u"drop index ix_lld_whopen"_s, u"drop index ix_dbjl_rq"_s})
         db.execCount(s);
     db.execCount(u"insert into dbjl (ID, DJLX, ckid, djbh) values (901, 13, 1, 'U1'), (902, 23, 1, 'U2'), (903, 13, null, 'U3')"_s);
     db.execCount(u"insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj, sub_scph) values "
                  "(901, 5, 10, 1, 2.5, 'A'), (901, 5, 4, 1, 3, null), (902, 5, 3, -1, 2.5, 'A'), (903, 5, 7, 1, 1, 'A')"_s);
+}
+
+// A kept table's rows as "a/b/c/…": numbers as numbers whatever the column's type, the batch
+// (the only text) as it stands.
+QStringList keptRows(Db& db, const QString& sql)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << (q.record().fieldName(i).compare(u"kc_scph"_s, Qt::CaseInsensitive) == 0 ? q.value(i).toString()
+                                                                                           : QString::number(q.value(i).toDouble()));
+        out << row.join(u'/');
+    }
+    return out;
+}
+
+QStringList itemStock(Db& db)
+{
+    return keptRows(db, u"select kc_wpid, kc_ckid, kc_sl, kc_je, kc_cksl from ck_stock order by kc_wpid, kc_ckid"_s);
 }
 
 // How many of the three newer indexes that makeOld drops the database has.
@@ -109,17 +139,31 @@ private slots:
         // and the indexes added since, a partial one among them
         QCOMPARE(newIndexes(db), 3);
         const auto balances = [&] {
-            QStringList out;
-            QSqlQuery q = db.exec(u"select kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je from ck_balance order by kc_scph"_s);
-            while (q.next())
-                out << u"%1/%2/%3/%4/%5"_s.arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toString())
-                           .arg(q.value(3).toDouble()).arg(q.value(4).toDouble());
-            return out;
+            return keptRows(db, u"select kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je from ck_balance order by kc_scph"_s);
         };
         QCOMPARE(balances(), (QStringList{u"5/1//4/12"_s, u"5/1/A/7/17.5"_s}));
+        QCOMPARE(itemStock(db), QStringList{u"5/1/11/29.5/3"_s});
         QVERIFY(!SchemaInstaller(db).upgrade());
         db.execCount(u"insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj, sub_scph) values (902, 5, 2, -1, 2.5, 'A')"_s);
         QCOMPARE(balances(), (QStringList{u"5/1//4/12"_s, u"5/1/A/5/12.5"_s}));
+        QCOMPARE(itemStock(db), QStringList{u"5/1/9/24.5/5"_s});
+    }
+
+    // A database that has the balances but not the item stock: the start adds only the item
+    // stock, filled from the lines, and its triggers follow lines and headers from then on.
+    void upgradeAddsTheItemStock()
+    {
+        test::TestDb t(true);
+        Db& db = t.db();
+        makeOld(db, true);
+        QVERIFY(SchemaInstaller(db).upgrade());
+        QCOMPARE(itemStock(db), QStringList{u"5/1/11/29.5/3"_s});
+        QVERIFY(!SchemaInstaller(db).upgrade());
+        // a header moved to another warehouse takes its lines along; a deleted line leaves
+        db.execCount(u"update dbjl set ckid = 2 where ID = 902"_s);
+        db.execCount(u"delete from dbjlsub where sub_id = 901 and sub_scph is null"_s);
+        QCOMPARE(itemStock(db), (QStringList{u"5/1/10/25/0"_s, u"5/2/-3/-7.5/3"_s}));
+        QCOMPARE(db.scalar(u"select count(*) from ck_balance"_s).toInt(), 3);
     }
 
     // Two clients starting at once on an old database: one adds the balances, the other finds

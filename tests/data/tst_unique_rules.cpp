@@ -214,6 +214,7 @@ class TstUniqueRules : public QObject {
             {QStringLiteral("sys_cs(sname)"), [] { return QString(); }},
             {QStringLiteral("xt_js(js_tb)"), [] { return QString(); }},
             {QStringLiteral("ck_balance(kc_wpid,kc_ckid,kc_scph)"), [] { return QString(); }},
+            {QStringLiteral("ck_stock(kc_wpid,kc_ckid)"), [] { return QString(); }},
         };
     }
 
@@ -271,6 +272,7 @@ private slots:
         row("sys_cs(sname)", "");
         row("xt_js(js_tb)", "");
         row("ck_balance(kc_wpid,kc_ckid,kc_scph)", "");
+        row("ck_stock(kc_wpid,kc_ckid)", "");
     }
 
     void aValueInUseIsRefusedInWords()

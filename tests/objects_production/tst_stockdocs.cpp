@@ -318,6 +318,12 @@ private slots:
             "from ck_balance union all select sub_wpid, ckid, coalesce(sub_scph, ''), -(sub_wpsl * sub_fg), "
             "-(sub_wpsl * sub_fg * sub_cbj) from view_crjl where ckid is not null) u "
             "group by w, c, b having round(sum(q), 4) <> 0 or round(coalesce(sum(a), 0), 4) <> 0) x");
+        // and each item's stock in a warehouse, with what was ever issued of it
+        const QString itemApart = QStringLiteral(
+            "select count(*) from (select w, c from (select kc_wpid as w, kc_ckid as c, kc_sl as q, kc_je as a, kc_cksl as o "
+            "from ck_stock union all select sub_wpid, ckid, -(sub_wpsl * sub_fg), -(sub_wpsl * sub_fg * sub_cbj), "
+            "case when sub_fg = -1 then -sub_wpsl else 0 end from view_crjl where ckid is not null) u "
+            "group by w, c having round(sum(q), 4) <> 0 or round(coalesce(sum(a), 0), 4) <> 0 or round(sum(o), 4) <> 0) x");
         const QString line = QStringLiteral("insert into dbjlsub(sub_id, sub_wpid, sub_wpsl, sub_fg, sub_scph, sub_cbj) values ");
         const struct {
             const char* step;
@@ -343,6 +349,7 @@ private slots:
         for (const auto& s : steps) {
             db.execCount(s.sql);
             QVERIFY2(count(db, apart) == 0, s.step);
+            QVERIFY2(count(db, itemApart) == 0, s.step);
         }
         QVERIFY(count(db, QStringLiteral("select count(*) from ck_balance where kc_sl <> 0")) > 0);
         // The objects' own path agrees too, and the check reads what the lines say.
@@ -352,6 +359,7 @@ private slots:
         QCOMPARE(storeDoc(db, doc, {13, 2, QStringLiteral("QR1"), {{1, 3, 1, QStringLiteral("P9"), 2}}}), kNegative);
         QCOMPARE(stock(db, 1, 1, QStringLiteral("P9")), 5.0);
         QCOMPARE(count(db, apart), 0);
+        QCOMPARE(count(db, itemApart), 0);
     }
 
     // Two clients take the last 5 pieces at the same moment: one of them is refused. Once

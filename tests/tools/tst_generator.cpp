@@ -105,6 +105,8 @@ private slots:
              {}},
             {"库存余额表等于明细之和",
              {QStringLiteral("insert into ck_balance (kc_wpid, kc_ckid, kc_scph, kc_sl, kc_je) values (999999, 1, '', 1, 0)")}, {}},
+            {"物品库存表等于明细之和",
+             {QStringLiteral("insert into ck_stock (kc_wpid, kc_ckid, kc_sl, kc_je, kc_cksl) values (999999, 1, 0, 0, 1)")}, {}},
             {"出入库单都有明细", {QStringLiteral("delete from dbjlsub where sub_id = (select min(ID) from dbjl where DJLX in (21, 23))")}, {}},
             {"任务单号不重复",
              {QStringLiteral("drop index ux_rwd_rwdh"), QStringLiteral("insert into SC_RWD (ID, RWDH) select max(ID) + 1, min(RWDH) from SC_RWD")},

@@ -78,6 +78,12 @@ const QList<Invariant>& WorkshopInvariants()
                         "-coalesce(s.sub_wpsl * s.sub_fg, 0), -coalesce(s.sub_wpsl * s.sub_fg * s.sub_cbj, 0) "
                         "from dbjlsub s join dbjl h on h.ID = s.sub_id where h.ckid is not null and s.sub_wpid is not null) u "
                         "group by w, c, b having round(sum(q), 4) <> 0 or round(sum(a), 4) <> 0) x"), {}},
+        {QStringLiteral("物品库存表等于明细之和"),
+         QStringLiteral("select count(*) from (select w, c from (select kc_wpid as w, kc_ckid as c, kc_sl as q, kc_je as a, "
+                        "kc_cksl as o from ck_stock union all select s.sub_wpid, h.ckid, -coalesce(s.sub_wpsl * s.sub_fg, 0), "
+                        "-coalesce(s.sub_wpsl * s.sub_fg * s.sub_cbj, 0), case when s.sub_fg = -1 then -coalesce(s.sub_wpsl, 0) else 0 end "
+                        "from dbjlsub s join dbjl h on h.ID = s.sub_id where h.ckid is not null and s.sub_wpid is not null) u "
+                        "group by w, c having round(sum(q), 4) <> 0 or round(sum(a), 4) <> 0 or round(sum(o), 4) <> 0) x"), {}},
         {QStringLiteral("出入库单都有明细"),
          QStringLiteral("select count(*) from dbjl h where not exists (select 1 from dbjlsub s where s.sub_id = h.ID)"), {}},
         uniqueNumbers(QStringLiteral("任务单号不重复"), QStringLiteral("SC_RWD"), QStringLiteral("RWDH")),

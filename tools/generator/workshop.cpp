@@ -111,6 +111,7 @@ public:
         for (const QString& ddl : triggers)
             db_.execCount(ddl);
         step(u"库存余额"_s, db_.execCount(SchemaInstaller::fillBalances()));
+        step(u"物品库存"_s, db_.execCount(SchemaInstaller::fillStock()));
         // Statistics for the rows just written, so the roll-ups, the checks below and the
         // client's first statements are planned for what the tables now hold.
         for (const QString& t : {u"JC_WPINFO"_s, u"JC_GXGY"_s, u"JC_GXDEINFO"_s, u"JC_WHDEINFO"_s, u"JC_RYINFO"_s, u"SC_RWD"_s,

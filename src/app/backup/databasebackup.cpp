@@ -110,8 +110,8 @@ void DatabaseBackup::requireSystemTables(const QString& file, const QStringList&
     const QSet<QString> have(present.begin(), present.end());
     QStringList missing;
     for (const QString& t : SchemaInstaller::tableNames())
-        // Backups made before the stock balances lack them: they are rebuilt from the lines.
-        if (!have.contains(t) && t != QLatin1String("ck_balance"))
+        // Backups made before the kept stock tables lack them: they are rebuilt from the lines.
+        if (!have.contains(t) && t != QLatin1String("ck_balance") && t != QLatin1String("ck_stock"))
             missing << t;
     if (!missing.isEmpty())
         throw BackupError(BackupError::NotABackup, QStringLiteral("tables missing from %1: %2").arg(file, missing.join(QLatin1Char(' '))));

@@ -89,7 +89,7 @@ double latestReceiptCost(Db& db, int item, int warehouse)
                               {item, warehouse}));
 }
 
-// What a line of each item costs in the warehouse, from the balances as they stand: the
+// What a line of each item costs in the warehouse, from its kept stock there as it stands: the
 // moving average, or the latest receipt's cost when less than one piece is on hand.
 std::map<int, double> costPrices(Db& db, int warehouse, const std::set<int>& items)
 {
@@ -97,8 +97,8 @@ std::map<int, double> costPrices(Db& db, int warehouse, const std::set<int>& ite
     QVariantList ids;
     for (int item : items)
         ids << item;
-    QueryBuilder q(db, QStringLiteral("select kc_wpid, sum(kc_sl), sum(kc_je) from ck_balance where 1=1"));
-    q.addCondition(QStringLiteral("kc_ckid=?"), {warehouse}).addIn(QStringLiteral("kc_wpid"), ids).add(QStringLiteral(" group by kc_wpid"));
+    QueryBuilder q(db, QStringLiteral("select kc_wpid, kc_sl, kc_je from ck_stock where 1=1"));
+    q.addCondition(QStringLiteral("kc_ckid=?"), {warehouse}).addIn(QStringLiteral("kc_wpid"), ids);
     QSqlQuery r = db.exec(q.sql, q.binds);
     while (r.next())
         held[r.value(0).toInt()] = {r.value(1), r.value(2)};

@@ -23,8 +23,9 @@ struct StockKey {
 class tdbjlsub;
 
 // A stock document (stock-in, stock-out, returns). A balance is the sum of the signed line
-// quantities; the database keeps it in ck_balance by trigger as lines and headers change, and no
-// command may leave a balance below zero.
+// quantities; the database keeps it in ck_balance (per batch) and ck_stock (per item and
+// warehouse) by trigger as lines and headers change, and no command may leave a balance below
+// zero.
 //
 // Storing a document with its lines is StoreWithLines: every item it touches is locked first,
 // in ascending order, then its old lines go, the header and the new lines are written (as one

@@ -104,6 +104,15 @@ QString SchemaInstaller::fillBalances()
         "where h.ckid is not null and s.sub_wpid is not null group by s.sub_wpid, h.ckid, coalesce(s.sub_scph, '')");
 }
 
+QString SchemaInstaller::fillStock()
+{
+    return QStringLiteral(
+        "insert into ck_stock (kc_wpid, kc_ckid, kc_sl, kc_je, kc_cksl) "
+        "select s.sub_wpid, h.ckid, sum(coalesce(s.sub_wpsl * s.sub_fg, 0)), sum(coalesce(s.sub_wpsl * s.sub_fg * s.sub_cbj, 0)), "
+        "sum(case when s.sub_fg = -1 then coalesce(s.sub_wpsl, 0) else 0 end) from dbjlsub s join dbjl h on h.ID = s.sub_id "
+        "where h.ckid is not null and s.sub_wpid is not null group by s.sub_wpid, h.ckid");
+}
+
 QString SchemaInstaller::script() const
 {
     return resource(db_.backend() == Backend::SQLite ? QStringLiteral("sqlite.sql") : QStringLiteral("postgres.sql"));
@@ -134,23 +143,38 @@ QStringList SchemaInstaller::missingIndexes()
 
 bool SchemaInstaller::upgrade()
 {
-    const auto lacksBalances = [this] {
+    // The kept tables a later version added, each with its triggers (the script's sections from
+    // its marker to the end), filled from the lines. The balances' section comes first in the
+    // script, so adding it adds the item stock too.
+    struct Kept {
+        QString table, marker;
+        QStringList fills;
+    };
+    const QList<Kept> kept{{QStringLiteral("ck_balance"), QStringLiteral("-- ===================== stock balances"), {fillBalances(), fillStock()}},
+                           {QStringLiteral("ck_stock"), QStringLiteral("-- ===================== item stock"), {fillStock()}}};
+    const auto lacking = [this, &kept]() -> const Kept* {
         const QStringList tables = db_.tableNames();
-        return tables.contains(QStringLiteral("dbjlsub")) && !tables.contains(QStringLiteral("ck_balance"));
+        if (!tables.contains(QStringLiteral("dbjlsub")))
+            return nullptr;
+        for (const Kept& k : kept)
+            if (!tables.contains(k.table))
+                return &k;
+        return nullptr;
     };
     bool changed = false;
-    if (lacksBalances()) {
+    if (lacking()) {
         Transaction tx(db_);
         // Two clients starting at once: the second finds the work done.
         db_.lockKey(QStringLiteral("schema.upgrade"));
-        if (lacksBalances()) {
+        if (const Kept* k = lacking()) {
             const QString text = script();
-            const qsizetype from = text.indexOf(QStringLiteral("-- ===================== stock balances"));
+            const qsizetype from = text.indexOf(k->marker);
             if (from < 0)
                 throw Error(QStringLiteral("错误:脚本中缺少库存余额部分"));
             for (const QString& s : statements(text.mid(from)))
                 db_.execCount(s);
-            db_.execCount(fillBalances());
+            for (const QString& s : k->fills)
+                db_.execCount(s);
             changed = true;
         }
         tx.commit();   // nothing written when the other client did it; a caller's transaction goes on

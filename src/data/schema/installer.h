@@ -21,12 +21,13 @@ public:
     Result create(bool withDemo);
     // Loads only the demo rows, into a database created by create(false).
     int loadDemo();
-    // Brings a database made by an earlier version up to the scripts: the stock balances and
-    // their triggers, filled from the lines, and the plain indexes added since. All or nothing;
-    // false when there was nothing to do.
+    // Brings a database made by an earlier version up to the scripts: the stock balances, the
+    // item stock and their triggers, filled from the lines, and the plain indexes added since.
+    // All or nothing; false when there was nothing to do.
     bool upgrade();
-    // The statement that sums every line into its balance row.
+    // The statements that sum every line into its balance row, and into its item stock row.
     static QString fillBalances();
+    static QString fillStock();
 
     // Splits a script into statements: ';' ends a statement at the end of a line; '--' lines go.
     static QStringList statements(const QString& script);

@@ -672,3 +672,65 @@ END
 $$ LANGUAGE plpgsql;
 CREATE TRIGGER tr_dbjl_balance AFTER INSERT OR DELETE OR UPDATE OF ID, ckid ON dbjl
   FOR EACH ROW EXECUTE FUNCTION ck_balance_header();
+
+-- ===================== item stock =====================
+
+-- Each item's stock in each warehouse over all its batches (kc_sl, kc_je), and the quantity
+-- ever issued from it (kc_cksl): kept by the triggers below beside ck_balance, so an item's
+-- stock, moving average or issued total reads one row a warehouse, not one a batch or a line.
+-- Only the stock commands write these lines, under their items' locks, so the coarser row
+-- makes no new wait between clients. Identical in sqlite.sql.
+CREATE TABLE ck_stock (
+  kc_wpid     INTEGER NOT NULL,
+  kc_ckid     INTEGER NOT NULL,
+  kc_sl       NUMERIC(18,4) NOT NULL,
+  kc_je       NUMERIC(28,8) NOT NULL,
+  kc_cksl     NUMERIC(18,4) NOT NULL,
+  PRIMARY KEY (kc_wpid, kc_ckid)
+);
+
+CREATE FUNCTION ck_stock_lines() RETURNS trigger AS $$
+BEGIN
+  IF TG_OP <> 'INSERT' THEN
+    INSERT INTO ck_stock (kc_wpid, kc_ckid, kc_sl, kc_je, kc_cksl)
+    SELECT OLD.sub_wpid, h.ckid, -coalesce(OLD.sub_wpsl * OLD.sub_fg, 0), -coalesce(OLD.sub_wpsl * OLD.sub_fg * OLD.sub_cbj, 0),
+           CASE WHEN OLD.sub_fg = -1 THEN -coalesce(OLD.sub_wpsl, 0) ELSE 0 END
+    FROM dbjl h WHERE h.ID = OLD.sub_id AND h.ckid IS NOT NULL AND OLD.sub_wpid IS NOT NULL
+    ON CONFLICT (kc_wpid, kc_ckid) DO UPDATE SET kc_sl = ck_stock.kc_sl + excluded.kc_sl, kc_je = ck_stock.kc_je + excluded.kc_je, kc_cksl = ck_stock.kc_cksl + excluded.kc_cksl;
+  END IF;
+  IF TG_OP <> 'DELETE' THEN
+    INSERT INTO ck_stock (kc_wpid, kc_ckid, kc_sl, kc_je, kc_cksl)
+    SELECT NEW.sub_wpid, h.ckid, coalesce(NEW.sub_wpsl * NEW.sub_fg, 0), coalesce(NEW.sub_wpsl * NEW.sub_fg * NEW.sub_cbj, 0),
+           CASE WHEN NEW.sub_fg = -1 THEN coalesce(NEW.sub_wpsl, 0) ELSE 0 END
+    FROM dbjl h WHERE h.ID = NEW.sub_id AND h.ckid IS NOT NULL AND NEW.sub_wpid IS NOT NULL
+    ON CONFLICT (kc_wpid, kc_ckid) DO UPDATE SET kc_sl = ck_stock.kc_sl + excluded.kc_sl, kc_je = ck_stock.kc_je + excluded.kc_je, kc_cksl = ck_stock.kc_cksl + excluded.kc_cksl;
+  END IF;
+  RETURN NULL;
+END
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER tr_dbjlsub_stock AFTER INSERT OR DELETE OR UPDATE OF sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj ON dbjlsub
+  FOR EACH ROW EXECUTE FUNCTION ck_stock_lines();
+
+CREATE FUNCTION ck_stock_header() RETURNS trigger AS $$
+BEGIN
+  IF TG_OP <> 'INSERT' THEN
+    INSERT INTO ck_stock (kc_wpid, kc_ckid, kc_sl, kc_je, kc_cksl)
+    SELECT s.sub_wpid, OLD.ckid, -sum(coalesce(s.sub_wpsl * s.sub_fg, 0)), -sum(coalesce(s.sub_wpsl * s.sub_fg * s.sub_cbj, 0)),
+           -sum(CASE WHEN s.sub_fg = -1 THEN coalesce(s.sub_wpsl, 0) ELSE 0 END)
+    FROM dbjlsub s WHERE s.sub_id = OLD.ID AND OLD.ckid IS NOT NULL AND s.sub_wpid IS NOT NULL
+    GROUP BY s.sub_wpid
+    ON CONFLICT (kc_wpid, kc_ckid) DO UPDATE SET kc_sl = ck_stock.kc_sl + excluded.kc_sl, kc_je = ck_stock.kc_je + excluded.kc_je, kc_cksl = ck_stock.kc_cksl + excluded.kc_cksl;
+  END IF;
+  IF TG_OP <> 'DELETE' THEN
+    INSERT INTO ck_stock (kc_wpid, kc_ckid, kc_sl, kc_je, kc_cksl)
+    SELECT s.sub_wpid, NEW.ckid, sum(coalesce(s.sub_wpsl * s.sub_fg, 0)), sum(coalesce(s.sub_wpsl * s.sub_fg * s.sub_cbj, 0)),
+           sum(CASE WHEN s.sub_fg = -1 THEN coalesce(s.sub_wpsl, 0) ELSE 0 END)
+    FROM dbjlsub s WHERE s.sub_id = NEW.ID AND NEW.ckid IS NOT NULL AND s.sub_wpid IS NOT NULL
+    GROUP BY s.sub_wpid
+    ON CONFLICT (kc_wpid, kc_ckid) DO UPDATE SET kc_sl = ck_stock.kc_sl + excluded.kc_sl, kc_je = ck_stock.kc_je + excluded.kc_je, kc_cksl = ck_stock.kc_cksl + excluded.kc_cksl;
+  END IF;
+  RETURN NULL;
+END
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER tr_dbjl_stock AFTER INSERT OR DELETE OR UPDATE OF ID, ckid ON dbjl
+  FOR EACH ROW EXECUTE FUNCTION ck_stock_header();
