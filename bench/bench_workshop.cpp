@@ -411,12 +411,11 @@ private:
 
     // The process ledger detail of one part with 10,000 entries: its running difference by a
     // window function beside the correlated sum per entry (each entry summing all before it).
-    // The entries (and the index, on a database that predates it) are rolled back afterwards.
+    // The entries are rolled back afterwards (the login's upgrade made the index they need).
     void ledgerDetail()
     {
         Db& db = DM->adoc;
         Transaction tx(db);
-        db.execCount(u"create index if not exists ix_dz_wpid_gxbh on SC_DZ (dz_wpid, dz_gxbh, autoid)"_s);
         const int part = db.scalar(u"select coalesce(max(dz_wpid), 0) + 1 from SC_DZ"_s).toInt();
         const QString process = db.scalar(u"select min(GXBH) from JC_GXINFO"_s).toString();
         db.execCount(u"with recursive n(k) as (select 1 union all select k + 1 from n where k < 10000) "

@@ -151,6 +151,46 @@ private slots:
         g.service().check(file);
     }
 
+    // A backup made before the item stock was kept: restored into today's database, the item
+    // stock follows the restored lines, not the figures the database had, and keeps following.
+    void olderBackupGetsItsStockKept()
+    {
+        BackupEnv g;
+        Db& db = g.db();
+        const bool lite = !onPostgres();
+        for (const QString& s : lite ? QStringList{QStringLiteral("drop trigger tr_dbjlsub_stock_ins"), QStringLiteral("drop trigger tr_dbjlsub_stock_del"),
+                                                   QStringLiteral("drop trigger tr_dbjlsub_stock_upd"), QStringLiteral("drop trigger tr_dbjl_stock_ins"),
+                                                   QStringLiteral("drop trigger tr_dbjl_stock_del"), QStringLiteral("drop trigger tr_dbjl_stock_upd")}
+                                     : QStringList{QStringLiteral("drop function ck_stock_lines() cascade"),
+                                                   QStringLiteral("drop function ck_stock_header() cascade")})
+            db.execCount(s);
+        db.execCount(QStringLiteral("drop table ck_stock"));
+        const auto note = [&](int id, int kind, double qty) {
+            db.execCount(QStringLiteral("insert into dbjl (ID, DJLX, ckid, djbh) values (?, ?, 1, ?)"), {id, kind, QStringLiteral("N%1").arg(id)});
+            db.execCount(QStringLiteral("insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj) values (?, 7, ?, ?, 2)"),
+                         {id, qty, kind == 13 ? 1 : -1});
+        };
+        note(901, 13, 10);
+        note(902, 23, 4);
+        const QString file = g.path(QStringLiteral("older.bak"));
+        g.service().backup(file);
+        // Today's database: the item stock made, and more stock moved since the backup.
+        QVERIFY(SchemaInstaller(db).upgrade());
+        note(903, 13, 100);
+        QCOMPARE(db.scalar(QStringLiteral("select kc_sl from ck_stock where kc_wpid = 7")).toDouble(), 106.0);
+
+        g.msgs().choosePath(file);
+        QVERIFY(ExecuteCommand(QStringLiteral("act_hf")));
+        QCOMPARE(g.msgs().lastText(), QStringLiteral("请关闭程序重新启动!!!"));
+        const auto stock = [&] {
+            QSqlQuery q = db.exec(QStringLiteral("select kc_sl, kc_cksl from ck_stock where kc_wpid = 7"));
+            return q.next() ? QStringLiteral("%1/%2").arg(q.value(0).toDouble()).arg(q.value(1).toDouble()) : QString();
+        };
+        QCOMPARE(stock(), QStringLiteral("6/4"));
+        note(904, 23, 1);
+        QCOMPARE(stock(), QStringLiteral("5/5"));
+    }
+
     // Files that are no backup of this system's database: refused before anything happens.
     void refusedFilesChangeNothing()
     {

@@ -166,6 +166,23 @@ private slots:
         QCOMPARE(db.scalar(u"select count(*) from ck_balance"_s).toInt(), 3);
     }
 
+    // An item stock whose trigger is gone (as a restore of an older backup on PostgreSQL
+    // leaves it, with the figures it had) is made again from the lines at the next start.
+    void keptTableWithoutItsTriggerIsMadeAgain()
+    {
+        test::TestDb t(true);
+        Db& db = t.db();
+        makeOld(db, true);
+        QVERIFY(SchemaInstaller(db).upgrade());
+        db.execCount(db.backend() == Backend::SQLite ? u"drop trigger tr_dbjlsub_stock_ins"_s : u"drop trigger tr_dbjlsub_stock on dbjlsub"_s);
+        db.execCount(u"update ck_stock set kc_sl = 999"_s);
+        QVERIFY(SchemaInstaller(db).upgrade());
+        QCOMPARE(itemStock(db), QStringList{u"5/1/11/29.5/3"_s});
+        db.execCount(u"insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj, sub_scph) values (902, 5, 2, -1, 2.5, 'A')"_s);
+        QCOMPARE(itemStock(db), QStringList{u"5/1/9/24.5/5"_s});
+        QVERIFY(!SchemaInstaller(db).upgrade());
+    }
+
     // Two clients starting at once on an old database: one adds the balances, the other finds
     // them made, and the lines are counted once.
     void twoClientsUpgradeAtOnce()

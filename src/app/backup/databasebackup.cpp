@@ -103,6 +103,9 @@ void DatabaseBackup::replace(const QString& file)
         sqliteReplace(file);
     else
         pgReplace(file);
+    // A backup from an earlier version gets its kept stock tables made from its lines now,
+    // before another client reads them (a PostgreSQL restore leaves a newer one as it was).
+    SchemaInstaller(db_).upgrade();
 }
 
 void DatabaseBackup::requireSystemTables(const QString& file, const QStringList& present)
@@ -121,7 +124,6 @@ void DatabaseBackup::restore(const QString& file)
 {
     check(file);
     replace(file);
-    SchemaInstaller(db_).upgrade();
 }
 
 // PostgreSQL ------------------------------------------------------------------------------

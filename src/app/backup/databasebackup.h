@@ -68,7 +68,7 @@ public:
     void check(const QString& file);
     // Replaces the database with a checked backup in one step: the old data stays whole until
     // the new is complete, and on any failure the database is as it was and the connection
-    // open on it.
+    // open on it. Then brings it up to this version (SchemaInstaller::upgrade).
     void replace(const QString& file);
     // check(), then replace().
     void restore(const QString& file);

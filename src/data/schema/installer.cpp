@@ -141,23 +141,67 @@ QStringList SchemaInstaller::missingIndexes()
     return out;
 }
 
+QStringList SchemaInstaller::dropsOf(const QStringList& created) const
+{
+    // What each statement creates, dropped if it is there, the last made first.
+    static const QRegularExpression made(
+        QStringLiteral("^CREATE\\s+(TABLE|FUNCTION|TRIGGER|INDEX)\\s+([A-Za-z_][A-Za-z0-9_]*)(?:.*?\\sON\\s+([A-Za-z_][A-Za-z0-9_]*))?"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const bool lite = db_.backend() == Backend::SQLite;
+    QStringList out;
+    for (const QString& s : created) {
+        const QRegularExpressionMatch m = made.match(s);
+        if (!m.hasMatch())
+            continue;
+        const QString kind = m.captured(1).toUpper(), name = m.captured(2);
+        if (kind == QLatin1String("FUNCTION"))
+            out.prepend(QStringLiteral("DROP FUNCTION IF EXISTS %1() CASCADE").arg(name));
+        else if (kind == QLatin1String("TRIGGER"))
+            out.prepend(lite ? QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name)
+                             : QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, m.captured(3)));
+        else
+            out.prepend(QStringLiteral("DROP %1 IF EXISTS %2").arg(kind, name));
+    }
+    return out;
+}
+
+QStringList SchemaInstaller::triggerNames() const
+{
+    QSqlQuery q = db_.exec(db_.backend() == Backend::SQLite
+                               ? QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")
+                               : QStringLiteral("SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid=t.tgrelid "
+                                                "JOIN pg_namespace n ON n.oid=c.relnamespace "
+                                                "WHERE NOT t.tgisinternal AND n.nspname=current_schema()"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString().toLower();
+    return out;
+}
+
 bool SchemaInstaller::upgrade()
 {
     // The kept tables a later version added, each with its triggers (the script's sections from
     // its marker to the end), filled from the lines. The balances' section comes first in the
-    // script, so adding it adds the item stock too.
+    // script, so adding it adds the item stock too. A kept table counts only with the trigger
+    // that keeps it: on PostgreSQL a backup from before it restores the lines' tables without
+    // that trigger and leaves the table with the figures it had, so it is made again.
     struct Kept {
-        QString table, marker;
+        QString table, marker, trigger;
         QStringList fills;
     };
-    const QList<Kept> kept{{QStringLiteral("ck_balance"), QStringLiteral("-- ===================== stock balances"), {fillBalances(), fillStock()}},
-                           {QStringLiteral("ck_stock"), QStringLiteral("-- ===================== item stock"), {fillStock()}}};
+    const bool lite = db_.backend() == Backend::SQLite;
+    const QList<Kept> kept{{QStringLiteral("ck_balance"), QStringLiteral("-- ===================== stock balances"),
+                            lite ? QStringLiteral("tr_dbjlsub_balance_ins") : QStringLiteral("tr_dbjlsub_balance"),
+                            {fillBalances(), fillStock()}},
+                           {QStringLiteral("ck_stock"), QStringLiteral("-- ===================== item stock"),
+                            lite ? QStringLiteral("tr_dbjlsub_stock_ins") : QStringLiteral("tr_dbjlsub_stock"), {fillStock()}}};
     const auto lacking = [this, &kept]() -> const Kept* {
         const QStringList tables = db_.tableNames();
         if (!tables.contains(QStringLiteral("dbjlsub")))
             return nullptr;
+        const QStringList triggers = triggerNames();
         for (const Kept& k : kept)
-            if (!tables.contains(k.table))
+            if (!tables.contains(k.table) || !triggers.contains(k.trigger))
                 return &k;
         return nullptr;
     };
@@ -171,9 +215,8 @@ bool SchemaInstaller::upgrade()
             const qsizetype from = text.indexOf(k->marker);
             if (from < 0)
                 throw Error(QStringLiteral("错误:脚本中缺少库存余额部分"));
-            for (const QString& s : statements(text.mid(from)))
-                db_.execCount(s);
-            for (const QString& s : k->fills)
+            const QStringList section = statements(text.mid(from));
+            for (const QString& s : dropsOf(section) + section + k->fills)
                 db_.execCount(s);
             changed = true;
         }

@@ -39,6 +39,9 @@ private:
     int runScript(const QString& name);
     QString script() const;
     QStringList missingIndexes();
+    QStringList triggerNames() const;
+    // Statements that drop what the given statements create, where it exists.
+    QStringList dropsOf(const QStringList& created) const;
     Db& db_;
 };
 
