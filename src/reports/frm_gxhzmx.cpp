@@ -15,29 +15,22 @@ Query Tfrm_gxhzmx::SummaryQuery(const Db& db, const QList<ProcessChoice>& proces
 {
     if (processes.size() > kMaxProcesses)
         throw Error(u"最多选择10条"_s);
-    // Every sheet with a line in the range is listed; only the lines of the chosen processes
-    // are summed, once per sheet, and the names joined to the sums.
-    QueryBuilder q(db, u"select r.scrwdh, h.WPID as wpid, b.wp_no, b.wp_mc, b.wp_xh, b.wp_gg"_s);
+    // Every sheet with a line in the range is listed, from one grouped pass over its lines: only
+    // the chosen processes' lines count in its sums, and the names are joined to the sums.
+    QueryBuilder q(db, u"select a.rwdh as scrwdh, h.WPID as wpid, b.wp_no, b.wp_mc, b.wp_xh, b.wp_gg"_s);
     for (int i = 0; i < kMaxProcesses; ++i)
         q.add(i < processes.size() ? u", coalesce(a.lls%1,0) as lls%1, coalesce(a.rks%1,0) as rks%1"_s.arg(pairNo(i))
                                    : u", 0 as lls%1, 0 as rks%1"_s.arg(pairNo(i)));
-    q.add(u" from (select distinct SUB_RWDH as scrwdh from SC_RWDSUB where SUB_RWDH is not null"_s);
-    q.addDateRange(u"sub_xdrq"_s, from, to);
-    q.add(u") r left join (select s.SUB_RWDH as rwdh"_s);
-    QVariantList codes;
-    for (int i = 0; i < processes.size(); ++i) {
+    q.add(u" from (select s.SUB_RWDH as rwdh"_s);
+    for (int i = 0; i < processes.size(); ++i)
         // A filtered sum skips the other processes' lines; a process without lines is 0 above.
         q.add(u", sum(s.SUB_TLSL) filter (where s.SUB_GXBH = ?) as lls%1"
               ", sum(s.SUB_ZPSL) filter (where s.SUB_GXBH = ?) as rks%1"_s.arg(pairNo(i)),
               {processes.at(i).first, processes.at(i).first});
-        codes << processes.at(i).first;
-    }
-    q.add(u" from SC_RWDSUB s where 1=1"_s);
-    q.addIn(u"s.SUB_GXBH"_s, codes);
-    q.add(u" and s.SUB_RWDH in (select SUB_RWDH from SC_RWDSUB where 1=1"_s);
+    q.add(u" from SC_RWDSUB s where s.SUB_RWDH in (select SUB_RWDH from SC_RWDSUB where 1=1"_s);
     q.addDateRange(u"sub_xdrq"_s, from, to);
-    q.add(u") group by s.SUB_RWDH) a on a.rwdh = r.scrwdh left join SC_RWD h on h.RWDH = r.scrwdh "
-          "left join JC_WPINFO b on b.ID = h.WPID order by r.scrwdh"_s);
+    q.add(u") group by s.SUB_RWDH) a left join SC_RWD h on h.RWDH = a.rwdh "
+          "left join JC_WPINFO b on b.ID = h.WPID order by a.rwdh"_s);
     return q;
 }
 
