@@ -183,15 +183,19 @@ private slots:
         QVERIFY(!SchemaInstaller(db).upgrade());
     }
 
-    // Two clients starting at once on an old database: one adds the balances, the other finds
-    // them made, and the lines are counted once.
+    // Two clients starting at once on an old database (without the balances, or with them but
+    // without the item stock): one adds what is missing, the other finds it made, and the lines
+    // are counted once.
     void twoClientsUpgradeAtOnce()
     {
-        test::TestDb t(true);
-        makeOld(t.db());
-        const auto out = test::RunTwoClients(t.settings(), [](Db& own, int) { SchemaInstaller(own).upgrade(); });
-        QVERIFY2(out[0].committed && out[1].committed, qPrintable(out[0].error + out[1].error));
-        QCOMPARE(t.db().scalar(u"select sum(kc_sl) from ck_balance"_s).toDouble(), 11.0);
+        for (const bool keepBalances : {false, true}) {
+            test::TestDb t(true);
+            makeOld(t.db(), keepBalances);
+            const auto out = test::RunTwoClients(t.settings(), [](Db& own, int) { SchemaInstaller(own).upgrade(); });
+            QVERIFY2(out[0].committed && out[1].committed, qPrintable(out[0].error + out[1].error));
+            QCOMPARE(t.db().scalar(u"select sum(kc_sl) from ck_balance"_s).toDouble(), 11.0);
+            QCOMPARE(itemStock(t.db()), QStringList{u"5/1/11/29.5/3"_s});
+        }
     }
 
     // Two clients starting at once, each upgrading on its own connection outside any
@@ -225,6 +229,7 @@ private slots:
         b.join();
         QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
         QCOMPARE(t.db().scalar(u"select sum(kc_sl) from ck_balance"_s).toDouble(), 11.0);
+        QCOMPARE(itemStock(t.db()), QStringList{u"5/1/11/29.5/3"_s});
         QCOMPARE(newIndexes(t.db()), 3);
     }
 
