@@ -124,6 +124,9 @@ int main(int argc, char** argv)
                 out << Qt::endl;
             });
         } else if (args[0] == QLatin1String("check")) {
+            // The checks are this version's: an older database first gets what the client's
+            // start would add (the kept stock tables among them).
+            inst.upgrade();
             const auto failed = CheckInvariants(db);
             for (const auto& f : failed)
                 out << f.name << ": " << f.count << "\n";
