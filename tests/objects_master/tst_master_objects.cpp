@@ -401,6 +401,8 @@ private slots:
         Db& db = t.db();
         addItem(db, 1, QStringLiteral("00001"), QStringLiteral("00000"));
         addItem(db, 2, QStringLiteral("00002"), QStringLiteral("00000"));
+        // The lines of one note in a warehouse, as every stock figure counts them.
+        db.execCount(QStringLiteral("insert into dbjl(ID, DJLX, ckid, djbh) values(1, 13, 1, 'N1')"));
         const QString move = QStringLiteral("insert into dbjlsub(sub_id, sub_wpid, sub_wpsl, sub_fg) values(1,?,?,?)");
         if (received > 0) {
             db.execCount(move, {1, received - 10, 1});

@@ -167,16 +167,16 @@ QString TJC_WPINFO::LastRouteProcess()
                   {wp_gyid()}).toString();
 }
 
+// Both from the kept item stock, a row a warehouse, not from the item's whole history.
 double TJC_WPINFO::StockOnHand()
 {
-    return roundTo(toNumber(scalar(QStringLiteral("select sum(sub_wpsl*sub_fg) from dbjlsub where sub_wpid=?"), {ID()})), 4);
+    return roundTo(toNumber(scalar(QStringLiteral("select sum(kc_sl) from ck_stock where kc_wpid=?"), {ID()})), 4);
 }
 
 double TJC_WPINFO::AvailableStock()
 {
     const double onHand = StockOnHand();
-    const double issued = roundTo(toNumber(scalar(
-        QStringLiteral("select sum(sub_wpsl) from dbjlsub where sub_fg=-1 and sub_wpid=?"), {ID()})), 4);
+    const double issued = roundTo(toNumber(scalar(QStringLiteral("select sum(kc_cksl) from ck_stock where kc_wpid=?"), {ID()})), 4);
     const double planned = roundTo(toNumber(scalar(
         QStringLiteral("select sum(jltlsl) from SC_RWD where dywpid=?"), {ID()})), 4);
     // Issues beyond the plans are already out of the stock; only the unissued rest of

@@ -63,7 +63,7 @@ public:
     TJC_GXGY& FirstRouteStep();
     // Process code of the route's last step; empty without a route or steps.
     QString LastRouteProcess();
-    // Signed sum of every stock movement of the item.
+    // Signed sum of every stock movement of the item, over all warehouses.
     double StockOnHand();
     // Stock less what task sheets made from this material still claim beyond what
     // was already issued.
