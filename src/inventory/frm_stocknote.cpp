@@ -363,7 +363,8 @@ void StockNoteScreen::computeAmount(int row)
     computing_ = false;
 }
 
-// The stock of every item on the lines, over all warehouses, in one grouped statement.
+// The stock of every item on the lines, over all warehouses, in one grouped statement of the
+// kept item stock (a row a warehouse, however long the items' history).
 void StockNoteScreen::refreshStock()
 {
     stock_.clear();
@@ -377,9 +378,9 @@ void StockNoteScreen::refreshStock()
     }
     if (items.isEmpty())
         return;
-    QueryBuilder stock(Adoc(), QStringLiteral("select sub_wpid, sum(sub_wpsl*sub_fg) from dbjlsub where 1=1"));
-    stock.addIn(QStringLiteral("sub_wpid"), items);
-    stock.add(QStringLiteral(" group by sub_wpid"));
+    QueryBuilder stock(Adoc(), QStringLiteral("select kc_wpid, sum(kc_sl) from ck_stock where 1=1"));
+    stock.addIn(QStringLiteral("kc_wpid"), items);
+    stock.add(QStringLiteral(" group by kc_wpid"));
     QSqlQuery q = Adoc().exec(stock.sql, stock.binds);
     while (q.next())
         stock_.insert(q.value(0).toInt(), roundTo(toNumber(q.value(1)), 4));

@@ -25,14 +25,15 @@ bool IsLastRouteStep(Db& db, int routeId, const QString& process)
 Query BatchesOnHand(int item, int warehouse)
 {
     Query q;
-    q.sql = QStringLiteral("select a.*, b.wp_no, b.wp_mc, b.wp_gg from (select sub_scph, sub_wpid, "
-                           "round(sum(sub_wpsl*sub_fg),4) as sl from view_crjl where sub_scph <> '' and sub_wpid=?");
+    // From the kept balances, a row a batch and warehouse, not from the item's whole history.
+    q.sql = QStringLiteral("select a.*, b.wp_no, b.wp_mc, b.wp_gg from (select kc_scph as sub_scph, kc_wpid as sub_wpid, "
+                           "round(sum(kc_sl),4) as sl from ck_balance where kc_scph <> '' and kc_wpid=?");
     q.binds << item;
     if (warehouse > 0) {
-        q.sql += QStringLiteral(" and ckid=?");
+        q.sql += QStringLiteral(" and kc_ckid=?");
         q.binds << warehouse;
     }
-    q.sql += QStringLiteral(" group by sub_scph, sub_wpid having round(sum(sub_wpsl*sub_fg),4) > 0) a "
+    q.sql += QStringLiteral(" group by kc_scph, kc_wpid having round(sum(kc_sl),4) > 0) a "
                             "left join JC_WPINFO b on a.sub_wpid=b.ID order by a.sub_scph");
     return q;
 }
