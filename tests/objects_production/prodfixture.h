@@ -124,8 +124,13 @@ inline void storeLine(Db& db, const ProductionSettings& st, int lineId, const st
     TSC_RWDSUB stored(db, st);
     stored.LoadById(lineId);
     PartLine in = PartLine::Of(stored);
-    for (const IssueIn& i : issues)
-        in.issues.push_back({i.who, kDay, i.qty});
+    for (const IssueIn& i : issues) {
+        PartIssue p;
+        p.worker = i.who;
+        p.date = kDay;
+        p.qty = i.qty;
+        in.issues.push_back(p);
+    }
     for (const IntakeIn& i : intakes) {
         PartIntake r;
         r.worker = i.who;

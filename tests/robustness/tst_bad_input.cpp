@@ -121,7 +121,7 @@ void enterTexts(ScreenEnv& env, const EntryWindow& win, const char* field, const
     ModalScript modal;
     modal.on(QLatin1String(win.dialog), [&](QDialog* d) {
         d->activateWindow();   // focus moves as it does for a user
-        QTest::qWaitForWindowActive(d);
+        (void)QTest::qWaitForWindowActive(d);   // not every platform activates it; the fields are filled alike
         for (const char* name : fields) {
             auto* e = child<QLineEdit>(d, name);
             const bool it = qstrcmp(name, field) == 0;

@@ -1,7 +1,6 @@
 #include "workshop.h"
 
 #include "data/objects/issues.h"
-#include "data/schema/installer.h"
 #include "invariants.h"
 #include "platform/core/error.h"
 
@@ -97,21 +96,13 @@ public:
         Transaction tx(db_);
         workTables();
         masterData();
-        // A million rows go in far faster without their indexes, which are built again
-        // afterwards from their own definitions (the unique ones then check the numbers).
-        const QStringList indexes = dropIndexes(kDocumentTables);
-        // Likewise the stock balances: summed once after the lines instead of row by row.
-        const QStringList triggers = dropTriggers({u"dbjl"_s, u"dbjlsub"_s});
+        // The documents go in with their indexes and the triggers that keep the stock, as a
+        // workshop writes them. An index built after the load would have full pages, where
+        // the one of a database that grew row by row has room, and every later write into the
+        // middle of a full page splits it: the writes timed on it would pay for that.
         production();
         stock();
         cards();
-        for (const QString& ddl : indexes)
-            db_.execCount(ddl);
-        step(u"索引"_s, indexes.size());
-        for (const QString& ddl : triggers)
-            db_.execCount(ddl);
-        step(u"库存余额"_s, db_.execCount(SchemaInstaller::fillBalances()));
-        step(u"物品库存"_s, db_.execCount(SchemaInstaller::fillStock()));
         // Statistics for the rows just written, so the roll-ups, the checks below and the
         // client's first statements are planned for what the tables now hold.
         for (const QString& t : {u"JC_WPINFO"_s, u"JC_GXGY"_s, u"JC_GXDEINFO"_s, u"JC_WHDEINFO"_s, u"JC_RYINFO"_s, u"SC_RWD"_s,
@@ -158,48 +149,6 @@ private:
                                  u"dbjlsub"_s, u"SC_JHJGD"_s, u"GX_GXJG"_s, u"sys_yj"_s})
             if (db_.scalar(u"select count(*) from "_s + t).toInt() > 0)
                 throw Error(u"错误:数据库中已有单据，未做任何改动"_s);
-    }
-
-    inline static const QStringList kDocumentTables{u"SC_RWD"_s, u"SC_RWDSUB"_s, u"SC_LLD"_s, u"SC_RKD"_s, u"SC_DZ"_s,
-                                                    u"WH_LL"_s, u"dbjl"_s, u"dbjlsub"_s, u"GX_GXJG"_s};
-
-    // Drops the secondary indexes of the tables and hands back the statements that make them.
-    QStringList dropIndexes(const QStringList& tables)
-    {
-        QStringList names, ddl;
-        for (const QString& t : tables) {
-            QSqlQuery q = db_.backend() == Backend::SQLite
-                ? db_.exec(u"select name, sql from sqlite_master where type = 'index' and lower(tbl_name) = lower(?) "
-                           "and sql is not null"_s, {t})
-                : db_.exec(u"select indexname, indexdef from pg_indexes where schemaname = current_schema() "
-                           "and tablename = lower(?) and indexname not in (select conname from pg_constraint)"_s, {t});
-            while (q.next()) {
-                names << q.value(0).toString();
-                ddl << q.value(1).toString();
-            }
-        }
-        for (const QString& n : names)
-            db_.execCount(u"drop index "_s + n);
-        return ddl;
-    }
-
-    // Drops the tables' triggers and hands back the statements that make them again.
-    QStringList dropTriggers(const QStringList& tables)
-    {
-        QStringList drops, ddl;
-        for (const QString& t : tables) {
-            QSqlQuery q = db_.backend() == Backend::SQLite
-                ? db_.exec(u"select name, sql from sqlite_master where type = 'trigger' and lower(tbl_name) = lower(?)"_s, {t})
-                : db_.exec(u"select tgname, pg_get_triggerdef(oid) from pg_trigger where tgrelid = cast(lower(?) as regclass) "
-                           "and not tgisinternal"_s, {t});
-            while (q.next()) {
-                drops << u"drop trigger "_s + q.value(0).toString() + (db_.backend() == Backend::SQLite ? QString() : u" on "_s + t);
-                ddl << q.value(1).toString();
-            }
-        }
-        for (const QString& d : drops)
-            db_.execCount(d);
-        return ddl;
     }
 
     inline static const QStringList kWorkTables{u"gen_p"_s, u"gen_n"_s, u"gen_k"_s, u"gen_day"_s, u"gen_ritem"_s, u"gen_leaf"_s,
