@@ -157,14 +157,7 @@ private slots:
     {
         BackupEnv g;
         Db& db = g.db();
-        const bool lite = !onPostgres();
-        for (const QString& s : lite ? QStringList{QStringLiteral("drop trigger tr_dbjlsub_stock_ins"), QStringLiteral("drop trigger tr_dbjlsub_stock_del"),
-                                                   QStringLiteral("drop trigger tr_dbjlsub_stock_upd"), QStringLiteral("drop trigger tr_dbjl_stock_ins"),
-                                                   QStringLiteral("drop trigger tr_dbjl_stock_del"), QStringLiteral("drop trigger tr_dbjl_stock_upd")}
-                                     : QStringList{QStringLiteral("drop function ck_stock_lines() cascade"),
-                                                   QStringLiteral("drop function ck_stock_header() cascade")})
-            db.execCount(s);
-        db.execCount(QStringLiteral("drop table ck_stock"));
+        DropKeptStock(db, false);
         const auto note = [&](int id, int kind, double qty) {
             db.execCount(QStringLiteral("insert into dbjl (ID, DJLX, ckid, djbh) values (?, ?, 1, ?)"), {id, kind, QStringLiteral("N%1").arg(id)});
             db.execCount(QStringLiteral("insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj) values (?, 7, ?, ?, 2)"),

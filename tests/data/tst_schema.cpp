@@ -31,23 +31,11 @@ QStringList columnsOf(Db& db)
 // lines stored without them.
 void makeOld(Db& db, bool keepBalances = false)
 {
-    const bool lite = db.backend() == Backend::SQLite;
-    QStringList old = lite
-        ? QStringList{u"drop trigger tr_dbjlsub_stock_ins"_s, u"drop trigger tr_dbjlsub_stock_del"_s,
-                      u"drop trigger tr_dbjlsub_stock_upd"_s, u"drop trigger tr_dbjl_stock_ins"_s,
-                      u"drop trigger tr_dbjl_stock_del"_s, u"drop trigger tr_dbjl_stock_upd"_s}
-        : QStringList{u"drop trigger tr_dbjlsub_stock on dbjlsub"_s, u"drop trigger tr_dbjl_stock on dbjl"_s,
-                      u"drop function ck_stock_lines()"_s, u"drop function ck_stock_header()"_s};
-    old << u"drop table ck_stock"_s;
-    if (!keepBalances) {
-        old << (lite ? QStringList{u"drop trigger tr_dbjlsub_balance_ins"_s, u"drop trigger tr_dbjlsub_balance_del"_s,
-                                   u"drop trigger tr_dbjlsub_balance_upd"_s, u"drop trigger tr_dbjl_balance_ins"_s,
-                                   u"drop trigger tr_dbjl_balance_del"_s, u"drop trigger tr_dbjl_balance_upd"_s}
-                     : QStringList{u"drop trigger tr_dbjlsub_balance on dbjlsub"_s, u"drop trigger tr_dbjl_balance on dbjl"_s,
-                                   u"drop function ck_balance_lines()"_s, u"drop function ck_balance_header()"_s});
-        old << u"drop index ix_dbjlsub_wp_fg"_s << u"drop table ck_balance"_s;
-    }
-    for (const QString& s : old + QStringList{u"drop index ix_whll_djrq"_s, u"drop index ix_lld_whopen"_s, u"drop index ix_dbjl_rq"_s})
+    test::DropKeptStock(db, !keepBalances);
+    QStringList old{u"drop index ix_whll_djrq"_s, u"drop index ix_lld_whopen"_s, u"drop index ix_dbjl_rq"_s};
+    if (!keepBalances)
+        old << u"drop index ix_dbjlsub_wp_fg"_s;
+    for (const QString& s : old)
         db.execCount(s);
     db.execCount(u"insert into dbjl (ID, DJLX, ckid, djbh) values (901, 13, 1, 'U1'), (902, 23, 1, 'U2'), (903, 13, null, 'U3')"_s);
     db.execCount(u"insert into dbjlsub (sub_id, sub_wpid, sub_wpsl, sub_fg, sub_cbj, sub_scph) values "

@@ -417,24 +417,10 @@ private slots:
         int receipt = 0;
         QCOMPARE(storeDoc(db, receipt, {13, 1, QStringLiteral("QR1"), {{1, 5, 1, QStringLiteral("P1")}}}), QString());
         const auto errors = overlapping(t.settings(), [receipt](Db& own, int n) {
-            if (n == 0) {
-                tdbjl h(own);
-                h.LoadById(receipt);
-                h.Delete();
-                return;
-            }
-            tdbjl h(own);
-            h.setDJLX(23);
-            h.setDJRQ(kDay);
-            h.setdjbh(QStringLiteral("QC1"));
-            h.setckid(1);
-            std::vector<std::unique_ptr<tdbjlsub>> lines;
-            lines.push_back(std::make_unique<tdbjlsub>(own));
-            lines.back()->setsub_wpid(1);
-            lines.back()->setsub_wpsl(5);
-            lines.back()->setsub_fg(-1);
-            lines.back()->setsub_scph(QStringLiteral("P1"));
-            h.StoreWithLines(lines);
+            const QString failure = n == 0 ? deleteDoc(own, receipt)
+                                           : storeDoc(own, {23, 1, QStringLiteral("QC1"), {{1, 5, -1, QStringLiteral("P1")}}});
+            if (!failure.isEmpty())
+                throw Error(failure);
         });
         QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
         QCOMPARE(errors[1], kNegative);

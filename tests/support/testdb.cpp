@@ -67,4 +67,23 @@ TestDb::~TestDb()
     }
 }
 
+void DropKeptStock(Db& db, bool balancesToo)
+{
+    QStringList kept{QStringLiteral("stock")};
+    if (balancesToo)
+        kept << QStringLiteral("balance");
+    for (const QString& k : kept) {
+        if (db.backend() == Backend::SQLite) {
+            for (const char* table : {"dbjlsub", "dbjl"})
+                for (const char* event : {"ins", "del", "upd"})
+                    db.execCount(QStringLiteral("drop trigger tr_%1_%2_%3").arg(QLatin1String(table), k, QLatin1String(event)));
+        } else {
+            // A function goes with the triggers that call it.
+            for (const char* part : {"lines", "header"})
+                db.execCount(QStringLiteral("drop function ck_%1_%2() cascade").arg(k, QLatin1String(part)));
+        }
+        db.execCount(QStringLiteral("drop table ck_%1").arg(k));
+    }
+}
+
 } // namespace pm::test

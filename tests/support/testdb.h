@@ -31,6 +31,10 @@ private:
     std::unique_ptr<Db> db_;
 };
 
+// Takes the database back to what an earlier version made: without the kept item stock and,
+// with balancesToo, without the kept batch balances (their tables, triggers and functions).
+void DropKeptStock(Db& db, bool balancesToo);
+
 // The error text the body throws; empty when it ran through.
 inline QString errorOf(const std::function<void()>& body)
 {
