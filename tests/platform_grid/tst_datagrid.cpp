@@ -275,6 +275,30 @@ private slots:
         QVERIFY(strip->height() > 10);
     }
 
+    void footerSumWiderThanItsColumnIsShownWhole()
+    {
+        // Drawn in a narrow column, a sum ran under the next column and lost its first digits.
+        DataSet ds;
+        ds.setColumns({QStringLiteral("name"), QStringLiteral("qty")});
+        ds.appendRow({QStringLiteral("甲"), 633977501.05});
+        DataGrid g;
+        Spec qty = spec(QStringLiteral("qty"), QStringLiteral("数量"));
+        qty.format = QStringLiteral("0.00");
+        qty.footerSum = true;
+        qty.width = 40;
+        g.setColumns({spec(QStringLiteral("name"), QStringLiteral("名称")), qty});
+        g.setDataSet(&ds);
+        showAndWait(g);
+        const auto fits = [&g] {
+            return g.columnWidth(1) - 6 >= g.fontMetrics().horizontalAdvance(g.footerText(1));
+        };
+        QTRY_VERIFY(fits());
+        const int width = g.columnWidth(1);
+        ds.appendRow({QStringLiteral("乙"), 9000000000.0});
+        QTRY_VERIFY(fits());
+        QVERIFY(g.columnWidth(1) > width);
+    }
+
     void totalRowsAndRoles()
     {
         DataSet ds;

@@ -511,8 +511,23 @@ void DataGrid::scheduleFooter()
         footerQueued_ = false;
         if (footerDirty_)
             recomputeFooter();
+        fitFooter();
         footer_->update();
     });
+}
+
+void DataGrid::fitFooter()
+{
+    // A sum wider than its column would run under its neighbour and lose its leading digits,
+    // so the column grows to show it whole.
+    const QFontMetrics fm = footer_->fontMetrics();
+    for (int c = 0; c < std::min<int>(footerTexts_.size(), columnCount()); ++c) {
+        if (isColumnHidden(c) || footerTexts_[c].isEmpty())
+            continue;
+        const int needed = fm.horizontalAdvance(footerTexts_[c]) + 8;   // the cell's margins and line
+        if (columnWidth(c) < needed)
+            setColumnWidth(c, needed);
+    }
 }
 
 double DataGrid::sumWithoutTotals(const DataSet& ds, const QString& field) const

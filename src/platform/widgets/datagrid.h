@@ -106,6 +106,7 @@ private:
     void titleClicked(int logical);
     void scheduleFooter();
     void recomputeFooter() const;
+    void fitFooter();
     double sumWithoutTotals(const DataSet& ds, const QString& field) const;
     int footerHeight() const;
     QRect buttonRect(const QRect& cell) const;
