@@ -65,6 +65,7 @@ struct Result {
     QString backend, name;
     double ms = 0, floorMs = 0, ratio = 0;
     QString note;
+    double readMs = 0, readRatio = 0;   // a report beside the bare read of its own statement
 };
 
 double median(std::vector<double> v)
@@ -172,9 +173,10 @@ public:
     }
 
 private:
-    // One case: warmed up, then body and floor in turn; a floor of nullptr has no ratio.
+    // One case: warmed up, then body and floor in turn; a floor of nullptr has no ratio. A
+    // report also stands beside the bare read of its statement (read), in the same runs.
     void measure(const QString& name, const std::function<void()>& body, const std::function<void()>& floor,
-                 const QString& note = {})
+                 const QString& note = {}, const std::function<void()>& read = {})
     {
         if (!wanted(name))
             return;
@@ -182,15 +184,19 @@ private:
         body();
         if (floor)
             floor();
-        std::vector<double> times, floors, ratios;
+        std::vector<double> times, floors, ratios, reads, readRatios;
         for (int k = 0; k < runs_; ++k) {
             times.push_back(timeOf(body));
             if (floor) {
                 floors.push_back(timeOf(floor));
                 ratios.push_back(times.back() / std::max(floors.back(), 1e-3));
             }
+            if (read) {
+                reads.push_back(timeOf(read));
+                readRatios.push_back(times.back() / std::max(reads.back(), 1e-3));
+            }
         }
-        results_->append({backend_, name, median(times), median(floors), median(ratios), note});
+        results_->append({backend_, name, median(times), median(floors), median(ratios), note, median(reads), median(readRatios)});
     }
 
     // Only the cases whose name matches --only are run (all without it).
@@ -319,10 +325,12 @@ private:
             floor = [&] { db_->scalar(u"select count(*) from ("_s + r->dataSet()->statement() + u") x"_s, r->dataSet()->params()); };
         if (qEnvironmentVariableIsSet("PM_BENCH_BREAKDOWN"))
             breakdown(r, name);
+        const QString sql = r->dataSet()->statement();
+        const QVariantList binds = r->dataSet()->params();
         measure(
             name,
             [r] { searchAndPaint(r); },
-            floor, u"%1 行"_s.arg(r->dataSet()->recordCount()));
+            floor, u"%1 行"_s.arg(r->dataSet()->recordCount()), [&] { readEveryValue(*db_, sql, binds); });
     }
 
     // A report window with its default filters and with the last year.
@@ -938,11 +946,13 @@ private:
 void print(const QList<Result>& results, const QString& csvPath)
 {
     QString out;
-    out += QString::asprintf("%-11s %-52s %12s %12s %8s  %s\n", "database", "case", "time ms", "floor ms", "ratio", "note");
+    out += QString::asprintf("%-11s %-52s %12s %12s %8s %8s  %s\n", "database", "case", "time ms", "floor ms", "ratio",
+                             "vs read", "note");
+    const auto orDash = [](double v, int decimals) { return v > 0 ? QString::number(v, 'f', decimals) : u"-"_s; };
     for (const Result& r : results) {
         out += r.backend.leftJustified(11) + u' ' + r.name.leftJustified(40) + u' '
-            + QString::asprintf("%12.1f %12s %8s  ", r.ms, r.floorMs > 0 ? qPrintable(QString::number(r.floorMs, 'f', 1)) : "-",
-                                 r.ratio > 0 ? qPrintable(QString::number(r.ratio, 'f', 2)) : "-")
+            + QString::asprintf("%12.1f %12s %8s %8s  ", r.ms, qPrintable(orDash(r.floorMs, 1)), qPrintable(orDash(r.ratio, 2)),
+                                qPrintable(orDash(r.readRatio, 2)))
             + r.note + u'\n';
     }
     std::fputs(out.toUtf8().constData(), stdout);
@@ -951,11 +961,12 @@ void print(const QList<Result>& results, const QString& csvPath)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     QTextStream csv(&f);
-    csv << "database,case,time_ms,floor_ms,ratio,note\n";
+    csv << "database,case,time_ms,floor_ms,ratio,note,read_ms,read_ratio\n";
     const auto quoted = [](QString s) { return u'"' + s.replace(u'"', u"\"\""_s) + u'"'; };
     for (const Result& r : results)
         csv << r.backend << ',' << quoted(r.name) << ',' << QString::number(r.ms, 'f', 2) << ','
-            << QString::number(r.floorMs, 'f', 2) << ',' << QString::number(r.ratio, 'f', 3) << ',' << quoted(r.note) << '\n';
+            << QString::number(r.floorMs, 'f', 2) << ',' << QString::number(r.ratio, 'f', 3) << ',' << quoted(r.note) << ','
+            << QString::number(r.readMs, 'f', 2) << ',' << QString::number(r.readRatio, 'f', 3) << '\n';
     std::fprintf(stderr, "CSV: %s\n", qPrintable(csvPath));
 }
 
