@@ -270,6 +270,9 @@ private:
             r->grid()->viewport()->repaint();
     }
 
+    // The bare read of a report's statement, with the values of its last search.
+    void readStatement(ReportScreen* r) { readEveryValue(*db_, r->dataSet()->statement(), r->dataSet()->params()); }
+
     // Where the time of one search goes (PM_BENCH_BREAKDOWN=1): the statement read value by
     // value, the data set's load, the whole search, the events after it, a repaint of the rows
     // and the wait box.
@@ -277,7 +280,7 @@ private:
     {
         std::vector<double> reads, opens, searches, events, repaints, waits;
         for (int k = 0; k < 5; ++k) {
-            reads.push_back(timeOf([&] { readEveryValue(*db_, r->dataSet()->statement(), r->dataSet()->params()); }));
+            reads.push_back(timeOf([&] { readStatement(r); }));
             opens.push_back(timeOf([&] { r->dataSet()->open(*db_, r->dataSet()->statement(), r->dataSet()->params()); }));
             QApplication::processEvents();
             searches.push_back(timeOf([&] { r->search(); }));
@@ -325,12 +328,10 @@ private:
             floor = [&] { db_->scalar(u"select count(*) from ("_s + r->dataSet()->statement() + u") x"_s, r->dataSet()->params()); };
         if (qEnvironmentVariableIsSet("PM_BENCH_BREAKDOWN"))
             breakdown(r, name);
-        const QString sql = r->dataSet()->statement();
-        const QVariantList binds = r->dataSet()->params();
         measure(
             name,
             [r] { searchAndPaint(r); },
-            floor, u"%1 行"_s.arg(r->dataSet()->recordCount()), [&] { readEveryValue(*db_, sql, binds); });
+            floor, u"%1 行"_s.arg(r->dataSet()->recordCount()), [&] { readStatement(r); });
     }
 
     // A report window with its default filters and with the last year.

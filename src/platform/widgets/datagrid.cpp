@@ -26,6 +26,8 @@ namespace pm {
 
 namespace {
 
+constexpr int kFooterMargin = 3;   // text to a footer cell's edges
+
 const QColor kTotalBackground(204, 255, 204);
 
 bool isTotalMark(const QVariant& v)
@@ -343,7 +345,7 @@ protected:
             const bool sum = c < grid_->specs_.size() && grid_->specs_[c].footerSum
                              && !grid_->footerCaptions_.contains(grid_->fieldOf(c).toLower());
             p.setPen(palette().buttonText().color());
-            p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | (sum ? Qt::AlignRight : Qt::AlignLeft), text);
+            p.drawText(r.adjusted(kFooterMargin, 0, -kFooterMargin, 0), Qt::AlignVCenter | (sum ? Qt::AlignRight : Qt::AlignLeft), text);
         };
         p.save();
         p.setClipRect(QRect(dx, 0, vp->width(), height()));
@@ -524,7 +526,7 @@ void DataGrid::fitFooter()
     for (int c = 0; c < std::min<int>(footerTexts_.size(), columnCount()); ++c) {
         if (isColumnHidden(c) || footerTexts_[c].isEmpty())
             continue;
-        const int needed = fm.horizontalAdvance(footerTexts_[c]) + 8;   // the cell's margins and line
+        const int needed = fm.horizontalAdvance(footerTexts_[c]) + 2 * kFooterMargin + 2;   // and the cell's line
         if (columnWidth(c) < needed)
             setColumnWidth(c, needed);
     }
